@@ -1,0 +1,118 @@
+#include "common/catalogue_connection.h"
+
+#include <memory>
+
+#include "common/database_passwords.h"
+#include "common/directory_search.h"
+#include "common/product.h"
+#include "common/text.h"
+#include "db/recordset.h"
+#include "ui/message_box.h"
+#include "ui/pending_events.h"
+
+namespace {
+
+constexpr int kTimeoutSeconds = 30;
+
+std::unique_ptr<db::Connection>& Catalogue() {
+  static std::unique_ptr<db::Connection> connection;
+  return connection;
+}
+
+std::string StateFailureText(long state) {
+  switch (state) {
+    case 0: return "No fue posible realizar la conexión con la Selección de Empresas";
+    case 2: return "Ocurrieron errores internos en la Conexión";
+    case 3: return "La Conexión ha sido denegada";
+    case 4: return "La Conexión fue cancelada";
+    case 5: return "Ocurrieron Eventos no Deseados en la Conexión";
+    default: return {};
+  }
+}
+
+bool VersionIsCurrent(db::Recordset& table) {
+  if (table.IsEOF()) return false;
+  db::FieldValue version = table.Field("Version");
+  return !version.IsNull() && version.AsReal() == 1.0;
+}
+
+bool ReportFailure(std::string failureText, const AppError& lastError) {
+  if (failureText.empty()) failureText = lastError.Format();
+  ui::ShowMessage("Error al abrir la Base de Datos de la Selección de Empresas." + std::string(kLineBreak) + failureText,
+                  "Abriendo la Base de Datos de la Selección de Empresas", MB_ICONERROR | MB_OK);
+  CloseCatalogueDatabase();
+  return false;
+}
+
+}  // namespace
+
+db::Connection* CatalogueConnection() { return Catalogue().get(); }
+
+void CloseCatalogueDatabase() {
+  if (!Catalogue()) return;
+  try {
+    Catalogue()->Close();
+  } catch (const AppError&) {
+  }
+  Catalogue().reset();
+}
+
+bool OpenCatalogueDatabase(const std::string& programFolder, CatalogueVersionCheck check) {
+  std::string failureText;
+  AppError lastError;
+
+  if (Catalogue() && Catalogue()->State() != db::kStateClosed) CloseCatalogueDatabase();
+  ui::ProcessPendingEvents();
+
+  const std::string path = programFolder + kCatalogueFile;
+  if (FirstDirectoryEntry(path, kAttrNormal).empty())
+    return ReportFailure("No se puede localizar el Archivo de la Selección de Empresas.", lastError);
+
+  // Read-only, hidden or system would keep the engine from writing: leave only archive.
+  int attributes = FileAttributesOf(path);
+  if (attributes != kAttrNormal && attributes != kAttrArchive) SetFileAttributesTo(path, kAttrArchive);
+
+  Catalogue() = std::make_unique<db::Connection>();
+  const std::string connectionText = JetConnectionText(path, CatalogueDatabasePassword());
+  try {
+    Catalogue()->Open(connectionText, kTimeoutSeconds);
+  } catch (const AppError& first) {
+    failureText = "Error al cargar la base de datos # " + std::to_string(first.number) + "; " + first.description;
+    try {
+      Catalogue()->Open(connectionText, kTimeoutSeconds);
+      failureText.clear();
+    } catch (const AppError& second) {
+      return ReportFailure(failureText, second);
+    }
+  }
+
+  long state = Catalogue()->State();
+  if (state != db::kStateOpen) {
+    failureText = StateFailureText(state);
+    if (!failureText.empty()) return ReportFailure(failureText, lastError);
+  }
+
+  ui::ProcessPendingEvents();
+  db::Recordset general;
+  try {
+    general.Open("DatosGenerales", *Catalogue(), db::CursorType::Keyset, db::LockType::Pessimistic,
+                 db::CommandType::Table);
+  } catch (const AppError& error) {
+    return ReportFailure("", error);
+  }
+
+  if (check == CatalogueVersionCheck::RequireCurrent) {
+    bool current = false;
+    try {
+      current = VersionIsCurrent(general);
+    } catch (const AppError& error) {
+      lastError = error;
+    }
+    general.Close();
+    if (!current)
+      return ReportFailure(std::string("La base de datos de la Selección de Empresas no pertenece a la versión actual de ") +
+                               kProductName + ", Favor de Verificar...",
+                           lastError);
+  }
+  return true;
+}

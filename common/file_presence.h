@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// True when the file exists, hidden and system files included (folders and wildcard patterns
+// never count). When it exists and `apply` is true, its attributes are set to `wanted`
+// unless the value the search found already equals it.
+bool FileExists(const std::string& path, int wanted, bool apply);

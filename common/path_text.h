@@ -1,0 +1,17 @@
+// Path texts: folders end with a backslash and paths are made by plain concatenation.
+#pragma once
+
+#include <string>
+
+// The text after the last backslash; a path without one is returned unchanged.
+std::string FileNameOf(const std::string& path);
+// The text up to and including the last backslash; empty when there is none.
+std::string FolderOf(const std::string& path);
+// The folder one level above the folder part of the path (a drive root stays itself).
+std::string ParentFolderOf(const std::string& path);
+// 1-based position of the last occurrence of `sought` (letter case ignored); 0 when none.
+size_t LastPositionOf(const std::string& text, const std::string& sought);
+// Appends a backslash unless the text ends with one; empty text becomes "\".
+void AddTrailingBackslash(std::string& text);
+// The text without one trailing backslash.
+std::string RemoveTrailingBackslash(const std::string& text);

@@ -1,0 +1,28 @@
+// Text inside the programs is UTF-8; these convert it at the Windows API boundary and
+// compare it the way Windows does.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// UTF-8 <-> UTF-16 for the wide (...W) functions.
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view wide);
+
+// UTF-8 <-> the system ANSI code page, for settings files and the registry (...A functions).
+std::string ToAnsi(std::string_view utf8);
+std::string FromAnsi(std::string_view ansi);
+
+// Equality ignoring letter case as the Windows locale sees it ("Sí" equals "SÍ").
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix);
+
+// Upper case as the Windows locale sees it.
+std::string ToUpper(std::string_view text);
+
+// Removes trailing blanks (spaces only, as the programs' right-trim did).
+std::string TrimRight(std::string_view text);
+
+// Line break used in every message.
+inline constexpr const char* kLineBreak = "\r\n";

@@ -1,0 +1,45 @@
+// Real files and folders for tests, inside the test's own Wine prefix.
+#pragma once
+
+#include <string>
+
+// A new empty folder under the temporary folder, removed with everything in it at the end.
+// path() ends with a backslash.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Removes a folder tree, clearing attributes that would keep files from going.
+void RemoveTree(const std::string& folder);
+
+std::string WindowsFolder();  // with a trailing backslash
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+bool PathExists(const std::string& path);
+void MakeFolder(const std::string& path);
+// Attributes without ARCHIVE and NORMAL, which Wine cannot clear.
+int AttributesOf(const std::string& path);
+
+// Folder of the programs under test (build/<target>/bin\).
+std::string ProgramsFolder();
+
+// Holds a file open with share mode 0, as another process using it would.
+class LockedFile {
+ public:
+  explicit LockedFile(const std::string& path);
+  ~LockedFile();
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  bool held() const;
+
+ private:
+  void* handle_;
+};

@@ -1,0 +1,24 @@
+#include "ui/message_box.h"
+
+#include "common/text.h"
+
+namespace ui {
+namespace {
+
+MessageBoxFunction& Replacement() {
+  static MessageBoxFunction function;
+  return function;
+}
+
+}  // namespace
+
+int ShowMessage(const std::string& text, const std::string& title, UINT flags, HWND owner) {
+  if (Replacement()) return Replacement()(owner, text, title, flags);
+  // Boxes without an owner still come to the front: the programs often show them before any window.
+  if (!owner) flags |= MB_SETFOREGROUND;
+  return MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(), flags);
+}
+
+void SetMessageBoxFunction(MessageBoxFunction function) { Replacement() = std::move(function); }
+
+}  // namespace ui

@@ -1,0 +1,41 @@
+#include "user_unlocker/modUS_Desbloq.h"
+
+#include "common/modVLM_Comun.h"
+#include "ui/message_box.h"
+
+namespace {
+
+const char* const kTitle = "Selección de Empresas";
+const char* const kUnlockStatement = "UPDATE Usuarios SET IsLog = False";
+
+void ShowError(const std::string& context, const AppError* error) {
+  std::string text = context;
+  if (error && error->number != 0) text += kLineBreak + error->Format();
+  ui::ShowMessage(text, kTitle, MB_ICONERROR | MB_OK);
+}
+
+}  // namespace
+
+void StartUserUnlocker() {
+  std::string context = std::string("Error al cargar los datos iniciales del ") + kProductName;
+  try {
+    const std::string programFolder = ReadIniValue(kInstallSettingsFile, kInstallSection, "Ubicacion");
+    if (!FileExists(programFolder + kMainProgramFile, kAttrNormal, false)) {
+      ShowError("No se puede localizar el archivo del programa", nullptr);
+      return;
+    }
+
+    context = "Error al cargar los datos de las empresas.";
+    if (!OpenCatalogueDatabase(programFolder, CatalogueVersionCheck::RequireCurrent)) return;
+
+    if (ui::ShowMessage("¿ Deseas desbloquear a todos los usuarios ?", kProductName, MB_ICONINFORMATION | MB_YESNO) ==
+        IDYES) {
+      CatalogueConnection()->Execute(kUnlockStatement);
+      ui::ShowMessage("Desbloqueo realizado con éxito.", kProductName, MB_ICONINFORMATION | MB_OK);
+    }
+    CloseCatalogueDatabase();
+  } catch (const AppError& error) {
+    ShowError(context, &error);
+    CloseCatalogueDatabase();
+  }
+}

@@ -1,0 +1,6 @@
+// Tsl110_USD: clears, after asking, the logged-in mark of every user of the main program.
+#pragma once
+
+// The start routine: locate the main program, open and check the company-selection
+// database, ask, update, close.
+void StartUserUnlocker();
