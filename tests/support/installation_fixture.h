@@ -1,0 +1,31 @@
+// A program folder with the main program's file, its settings in the Windows folder and its
+// company-selection database, removed again at the end.
+#pragma once
+
+#include <string>
+
+#include "tests/support/test_files.h"
+#include "tools/sample/sample_databases.h"
+
+class InstallationFixture {
+ public:
+  // Writes Ubicacion = the program folder (with its trailing backslash) into Tessa110.ina.
+  InstallationFixture();
+  ~InstallationFixture();
+  InstallationFixture(const InstallationFixture&) = delete;
+  InstallationFixture& operator=(const InstallationFixture&) = delete;
+
+  const std::string& programFolder() const { return folder_.path(); }
+  std::string CataloguePath() const { return folder_.path() + "Tslems.md_"; }
+  std::string MainProgramPath() const { return folder_.path() + "Tessa110.exe"; }
+
+  void CreateCatalogue(const sample::Catalogue& contents = {}) const;
+  // The main program's file: the stand-in that records its starts.
+  void CreateMainProgram() const;
+  void SetLocation(const std::string& location) const;
+  // IsLog of every user, in row order.
+  std::vector<bool> LoggedInUsers() const;
+
+ private:
+  TempFolder folder_;
+};

@@ -1,0 +1,106 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "common/catalogue_connection.h"
+#include "common/path_text.h"
+#include "common/text.h"
+#include "db/sqlite_engine.h"
+#include "tests/support/installation_fixture.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "user_unlocker/modUS_Desbloq.h"
+
+namespace {
+
+const char* const kQuestion = "¿ Deseas desbloquear a todos los usuarios ?";
+const char* const kDone = "Desbloqueo realizado con éxito.";
+const char* const kNotFound = "No se puede localizar el archivo del programa";
+
+using Texts = std::vector<std::string>;
+
+class UserUnlocker : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_.CreateMainProgram();
+    install_.CreateCatalogue();
+  }
+  void TearDown() override { EXPECT_EQ(CatalogueConnection(), nullptr) << "the connection outlived the run"; }
+
+  InstallationFixture install_;
+};
+
+TEST_F(UserUnlocker, YesClearsEveryLoggedInMark) {
+  ScriptedMessageBoxes boxes({IDYES});
+  StartUserUnlocker();
+  ASSERT_EQ(boxes.Texts(), (Texts{kQuestion, kDone}));
+  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONINFORMATION | MB_YESNO));
+  EXPECT_EQ(boxes.shown()[1].title, "Tessaline");
+  EXPECT_EQ(boxes.shown()[1].flags, static_cast<UINT>(MB_ICONINFORMATION | MB_OK));
+  EXPECT_EQ(install_.LoggedInUsers(), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(UserUnlocker, NoChangesNothing) {
+  ScriptedMessageBoxes boxes({IDNO});
+  StartUserUnlocker();
+  EXPECT_EQ(boxes.Texts(), (Texts{kQuestion}));
+  EXPECT_EQ(install_.LoggedInUsers(), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(UserUnlocker, NoUsersAtAllStillSucceeds) {
+  DeleteFileW(Widen(install_.CataloguePath()).c_str());
+  install_.CreateCatalogue({.usersLoggedIn = {}});
+  ScriptedMessageBoxes boxes({IDYES});
+  StartUserUnlocker();
+  EXPECT_EQ(boxes.Texts(), (Texts{kQuestion, kDone}));
+}
+
+TEST_F(UserUnlocker, MainProgramNotFoundEndsBeforeTheDatabase) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+  } cases[] = {
+      {"no main program", [&] { DeleteFileW(Widen(install_.MainProgramPath()).c_str()); }},
+      {"folder without backslash", [&] { install_.SetLocation(RemoveTrailingBackslash(install_.programFolder())); }},
+      {"empty location", [&] { install_.SetLocation(""); }},
+      {"no settings file", [&] { DeleteFileW(Widen(WindowsFolder() + "Tessa110.ina").c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    std::string before = ReadWholeFile(install_.CataloguePath());
+    ScriptedMessageBoxes boxes;
+    StartUserUnlocker();
+    ASSERT_EQ(boxes.Texts(), (Texts{kNotFound}));
+    EXPECT_EQ(boxes.shown()[0].title, "Selección de Empresas");
+    EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+    EXPECT_EQ(ReadWholeFile(install_.CataloguePath()), before);
+    install_.SetLocation(install_.programFolder());
+    install_.CreateMainProgram();
+  }
+}
+
+TEST_F(UserUnlocker, DatabaseOfAnotherVersionIsRefusedBeforeTheQuestion) {
+  DeleteFileW(Widen(install_.CataloguePath()).c_str());
+  install_.CreateCatalogue({.version = 2});
+  ScriptedMessageBoxes boxes;
+  StartUserUnlocker();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].title, "Abriendo la Base de Datos de la Selección de Empresas");
+  EXPECT_EQ(install_.LoggedInUsers(), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(UserUnlocker, FailedUpdateIsReportedWithItsErrorAndChangesNothing) {
+  DeleteFileW(Widen(install_.CataloguePath()).c_str());
+  install_.CreateCatalogue({.withUsuarios = false});
+  std::string before = ReadWholeFile(install_.CataloguePath());
+  ScriptedMessageBoxes boxes({IDYES});
+  StartUserUnlocker();
+  ASSERT_EQ(boxes.Texts(),
+            (Texts{kQuestion, "Error al cargar los datos de las empresas.\r\nError # 1; no such table: Usuarios"}));
+  EXPECT_EQ(boxes.shown()[1].title, "Selección de Empresas");
+  EXPECT_EQ(boxes.shown()[1].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  EXPECT_EQ(ReadWholeFile(install_.CataloguePath()), before);
+}
+
+}  // namespace
