@@ -31,6 +31,11 @@ target_compile_definitions(sqlite3mc PUBLIC
   SQLITE_DEFAULT_MEMSTATUS=0
   SQLITE_OMIT_DEPRECATED
   SQLITE_ENABLE_COLUMN_METADATA)
+# GCC 12 cannot compile the engine's AES-NI paths for 32-bit x86 (its immintrin.h needs
+# _Float16 there). The default cipher does not use them; the 64-bit build keeps them.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  target_compile_definitions(sqlite3mc PRIVATE AEGIS_OMIT_AES_HARDWARE_SUPPORT SQLITE3MC_OMIT_AES_HARDWARE_SUPPORT)
+endif()
 # Third-party code: its warnings are not ours, and it is always built optimised.
 target_compile_options(sqlite3mc PRIVATE -w -O2)
 set_target_properties(sqlite3mc PROPERTIES C_STANDARD 99)
