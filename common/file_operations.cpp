@@ -1,0 +1,64 @@
+#include "common/file_operations.h"
+
+#include <windows.h>
+
+#include "common/directory_search.h"
+#include "common/path_text.h"
+#include "common/text.h"
+#include "ui/pending_events.h"
+
+namespace {
+
+// Position (1-based) of the next backslash after position `after`; 0 when there is none.
+size_t NextBackslash(const std::string& path, size_t after) {
+  size_t found = path.find('\\', after);
+  return found == std::string::npos ? 0 : found + 1;
+}
+
+}  // namespace
+
+bool FolderExists(const std::string& path) {
+  std::string pattern = path;
+  AddTrailingBackslash(pattern);
+  return !FirstDirectoryEntry(pattern + "*.*", kAttrFolder).empty();
+}
+
+bool CreateFolderPath(const std::string& path) {
+  // Walks the heads of the path one backslash at a time; a path without a final backslash gets
+  // one after many passes, and the walk gives up after twice as many.
+  constexpr int kPassesBeforeBackslash = 100;
+  constexpr int kMostPasses = 200;
+  std::string target = path;
+  size_t p = NextBackslash(target, NextBackslash(target, 0));
+  std::string head = target.substr(0, p);
+  for (int pass = 1;; ++pass) {
+    if (FolderExists(target)) return true;
+    if (!FolderExists(head)) CreateDirectoryW(Widen(head).c_str(), nullptr);
+    if (!FolderExists(head)) return false;
+    p = NextBackslash(target, p);
+    head = target.substr(0, p);
+    if (pass == kPassesBeforeBackslash) target += '\\';
+    if (pass == kMostPasses) return FolderExists(target);
+  }
+}
+
+void DeleteFileQuietly(const std::string& path) {
+  SetFileAttributesTo(path, kAttrNormal);
+  DeleteFileW(Widen(path).c_str());
+}
+
+int DriveTypeOf(const std::string& path) {
+  return static_cast<int>(GetDriveTypeW(Widen(path.substr(0, 3)).c_str()));
+}
+
+void WaitSeconds(double seconds) {
+  const ULONGLONG start = GetTickCount64();
+  const ULONGLONG wait = seconds > 0 ? static_cast<ULONGLONG>(seconds * 1000.0) : 0;
+  for (;;) {
+    const ULONGLONG elapsed = GetTickCount64() - start;
+    if (elapsed >= wait) return;
+    ui::ProcessPendingEvents();
+    // Sleeps until the next window event or the end of the wait, whichever comes first.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(wait - elapsed), QS_ALLINPUT);
+  }
+}

@@ -1,0 +1,25 @@
+// Small file operations the programs share. None of them reports an error to its caller.
+#pragma once
+
+#include <string>
+
+// True when a directory search of the folder reports any entry (in practice: every folder
+// except an empty drive root).
+bool FolderExists(const std::string& path);
+
+// Creates every missing folder along `path` (ending with a backslash), from below the drive
+// root down. True when the whole path exists at the end; false when a folder cannot be created
+// (a file in the way, no rights, an unreachable drive or a \\server\share path). Folders created
+// before a failure stay.
+bool CreateFolderPath(const std::string& path);
+
+// Clears the file's attributes and deletes it; every failure is hidden (the file may remain).
+void DeleteFileQuietly(const std::string& path);
+
+// The system's type of the drive of `path` (its first three characters, a root such as C:\):
+// 0 unknown, 1 no such root, 2 removable, 3 fixed, 4 network, 5 CD-ROM, 6 RAM disk.
+int DriveTypeOf(const std::string& path);
+
+// Waits the given seconds, letting pending window events run meanwhile. Measured with the
+// system's tick count, so the clock passing midnight does not matter.
+void WaitSeconds(double seconds);

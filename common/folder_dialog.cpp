@@ -1,0 +1,77 @@
+#include "common/folder_dialog.h"
+
+#include <shlobj.h>
+
+#include <exception>
+
+#include "common/path_text.h"
+#include "common/text.h"
+
+namespace {
+
+FolderDialogFunction& Replacement() {
+  static FolderDialogFunction function;
+  return function;
+}
+
+// Selects the start folder (the callback data) once the dialog is ready.
+int CALLBACK SelectStartFolder(HWND dialog, UINT message, LPARAM, LPARAM data) {
+  if (message == BFFM_INITIALIZED) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
+  return 0;
+}
+
+// The start folder in a block of the process's local heap, released with the object.
+class StartFolderBlock {
+ public:
+  explicit StartFolderBlock(const std::wstring& folder)
+      : block_(static_cast<wchar_t*>(LocalAlloc(LPTR, (folder.size() + 1) * sizeof(wchar_t)))) {
+    if (block_) folder.copy(block_, folder.size());
+  }
+  ~StartFolderBlock() {
+    if (block_) LocalFree(block_);
+  }
+  StartFolderBlock(const StartFolderBlock&) = delete;
+  StartFolderBlock& operator=(const StartFolderBlock&) = delete;
+  LPARAM data() const { return reinterpret_cast<LPARAM>(block_); }
+
+ private:
+  wchar_t* block_;
+};
+
+std::string ShowShellDialog(HWND owner, const std::string& title, const std::string& startFolder) {
+  const std::wstring wideTitle = Widen(title);
+  BROWSEINFOW info = {};
+  info.hwndOwner = owner;
+  info.lpszTitle = wideTitle.c_str();
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
+
+  StartFolderBlock block(Widen(startFolder));
+  if (!startFolder.empty() && block.data()) {
+    info.lpfn = SelectStartFolder;
+    info.lParam = block.data();
+  }
+
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  std::string folder;
+  if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info)) {
+    wchar_t path[MAX_PATH] = {};
+    if (SHGetPathFromIDListW(item, path)) folder = Narrow(path);
+    CoTaskMemFree(item);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return folder;
+}
+
+}  // namespace
+
+std::string BrowseForFolder(HWND owner, const std::string& title, const std::string& startFolder) {
+  const std::string start = RemoveTrailingBackslash(startFolder);
+  if (Replacement()) return Replacement()(owner, title, start);
+  try {
+    return ShowShellDialog(owner, title, start);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+void SetFolderDialogFunction(FolderDialogFunction function) { Replacement() = std::move(function); }

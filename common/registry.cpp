@@ -1,0 +1,129 @@
+#include "common/registry.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "common/app_error.h"
+#include "common/text.h"
+#include "ui/message_box.h"
+
+namespace {
+
+// KEY_READ, and KEY_READ with set value, create subkey and create link.
+constexpr REGSAM kReadAccess = 0x20019;
+constexpr REGSAM kReadWriteAccess = 0x2003F;
+
+constexpr DWORD kFirstBufferSize = 256;
+
+// Reports an error the wrappers did not expect (the registry calls themselves answer with codes).
+void ReportUnexpected(const std::string& errorText, const std::string& title, const AppError& error) {
+  if (errorText.empty() && title.empty()) return;
+  ui::ShowMessage(errorText + kLineBreak + "Error # " + std::to_string(error.number) + ", " + error.description,
+                  title, MB_ICONINFORMATION | MB_OK);
+}
+
+AppError UnexpectedError(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return {7, "Memoria insuficiente"};
+  return {5, e.what()};
+}
+
+void ShowNotFound(const std::string& notFoundText, const std::string& title) {
+  if (!notFoundText.empty()) ui::ShowMessage(notFoundText, title, MB_ICONINFORMATION | MB_OK);
+}
+
+bool OpenOrCreate(HKEY root, RegistryKey& key, const std::string& path, bool create, const std::string& title,
+                  const std::string& notFoundText, bool readOnly) {
+  if (!root) root = HKEY_LOCAL_MACHINE;
+  key.Close();
+  const REGSAM access = !create && readOnly ? kReadAccess : kReadWriteAccess;
+  const std::string ansiPath = ToAnsi(path);
+
+  HKEY opened = nullptr;
+  LONG status = RegOpenKeyExA(root, ansiPath.c_str(), 0, access, &opened);
+  if (status == ERROR_SUCCESS) {
+    key.Reset(opened);
+    return true;
+  }
+  if (opened) RegCloseKey(opened);  // a failed open should leave none, but never keep one
+  if (!create) {
+    ShowNotFound(notFoundText, title);
+    return false;
+  }
+  HKEY created = nullptr;
+  status = RegCreateKeyExA(root, ansiPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWriteAccess, nullptr,
+                           &created, nullptr);
+  if (status != ERROR_SUCCESS) {
+    ShowNotFound(notFoundText, title);
+    return false;
+  }
+  key.Reset(created);
+  return true;
+}
+
+// The value's bytes; false when the query fails.
+bool ReadValue(HKEY key, const std::string& ansiName, std::string& data) {
+  std::vector<char> buffer(kFirstBufferSize, ' ');
+  DWORD size = kFirstBufferSize;
+  LONG status = RegQueryValueExA(key, ansiName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size);
+  if (status == ERROR_MORE_DATA) {
+    buffer.assign(size, ' ');
+    status = RegQueryValueExA(key, ansiName.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size);
+  }
+  if (status != ERROR_SUCCESS) return false;
+  data.assign(buffer.data(), std::min<size_t>(size, buffer.size()));
+  return true;
+}
+
+std::string QueryOrSet(HKEY key, const std::string& valueName, bool set, const std::string& newValue) {
+  const std::string ansiName = ToAnsi(valueName);
+  std::string data;
+  bool succeeded = ReadValue(key, ansiName, data);
+  std::string current;
+  if (succeeded) current = TrimRight(FromAnsi(CutAtNul(data)));
+
+  if (set && !(succeeded && EqualsIgnoringCase(current, newValue))) {
+    // Stored with its terminating zero, as string values should be.
+    const std::string ansiValue = ToAnsi(newValue);
+    succeeded = RegSetValueExA(key, ansiName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(ansiValue.c_str()),
+                               static_cast<DWORD>(ansiValue.size() + 1)) == ERROR_SUCCESS;
+    current = newValue;
+  }
+  return succeeded ? current : std::string();
+}
+
+}  // namespace
+
+void RegistryKey::Close() {
+  if (key_) RegCloseKey(key_);
+  key_ = nullptr;
+}
+
+void RegistryKey::Reset(HKEY key) {
+  Close();
+  key_ = key;
+}
+
+bool OpenRegistryKey(HKEY root, RegistryKey& key, const std::string& path, bool create, const std::string& errorText,
+                     const std::string& title, const std::string& notFoundText, bool readOnly) {
+  try {
+    return OpenOrCreate(root, key, path, create, title, notFoundText, readOnly);
+  } catch (const std::exception& e) {
+    key.Close();
+    ReportUnexpected(errorText, title, UnexpectedError(e));
+    return false;
+  }
+}
+
+std::string QueryRegistryValue(HKEY key, const std::string& valueName, const std::string& errorText,
+                               const std::string& title, bool set, const std::string& newValue) {
+  try {
+    return QueryOrSet(key, valueName, set, newValue);
+  } catch (const std::exception& e) {
+    ReportUnexpected(errorText, title, UnexpectedError(e));
+    return {};
+  }
+}
+
+std::string CutAtNul(const std::string& text) { return text.substr(0, text.find('\0')); }

@@ -1,0 +1,43 @@
+// Registry keys and string values through the ANSI registry functions, as the main program
+// reads and writes them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// An open registry key, closed when the object goes.
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  ~RegistryKey() { Close(); }
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+
+  HKEY get() const { return key_; }
+  explicit operator bool() const { return key_ != nullptr; }
+  void Close();
+  // Takes ownership of an open handle, closing the one held before.
+  void Reset(HKEY key);
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+// Opens `path` below `root` (null stands for HKEY_LOCAL_MACHINE): read access when `create` is
+// false and `readOnly` true, read and write access otherwise. With `create` a missing key is
+// created. A key that can be neither opened nor created shows `notFoundText` (when not empty)
+// in an information box titled `title`. Never throws.
+bool OpenRegistryKey(HKEY root, RegistryKey& key, const std::string& path, bool create,
+                     const std::string& errorText, const std::string& title, const std::string& notFoundText,
+                     bool readOnly);
+
+// The value's text, cut at its first zero character and without trailing blanks; empty when the
+// value is missing or the last registry call failed. With `set` true the value is first set to
+// `newValue` when it is missing or differs from it (letter case ignored), and the result is
+// `newValue` once written. Never throws.
+std::string QueryRegistryValue(HKEY key, const std::string& valueName, const std::string& errorText,
+                               const std::string& title, bool set, const std::string& newValue);
+
+// The text up to its first zero character; the whole text when it has none.
+std::string CutAtNul(const std::string& text);

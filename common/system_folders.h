@@ -1,0 +1,23 @@
+// Windows folders the installation routines need. Each result ends with a backslash; none of
+// these lookups reports an error.
+#pragma once
+
+#include <string>
+
+// The Windows system folder; empty when the system gives none.
+std::string SystemFolder();
+
+// The folder of the DAO 3.5 libraries: the folder of the "Path" value of the DAO key, otherwise
+// the common-files folder + "Microsoft Shared\DAO\"; empty when neither is known.
+std::string DaoFolder();
+
+// The Start-menu "Programs" folder: the current user's when `perUser` is true, otherwise the
+// all-users one, falling back to the current user's. A single backslash when none is found.
+std::string ProgramsFolder(bool perUser);
+
+// The all-users desktop folder, falling back to the current user's. A single backslash when
+// none is found.
+std::string DesktopFolder();
+
+// The system's common-files folder; empty when it cannot be found.
+std::string CommonFilesFolder();
