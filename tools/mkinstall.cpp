@@ -3,8 +3,8 @@
 // - Tessa110.ina and Velmora.INI in the Windows folder, pointing at the program folder;
 // - the program folder with Tessa110.exe (the stand-in main program), Lib\ and Tslems.md_
 //   (general data, three users of whom two are logged in, one company in the catalogue);
-// - three company files in the program folder's Empresas\ and two backups in a Respaldos\
-//   folder beside the program folder.
+// - three company files in the program folder's Empresas folder and two backups in a
+//   Respaldos folder beside the program folder.
 // An existing installation is never overwritten.
 #include <windows.h>
 
