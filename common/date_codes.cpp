@@ -24,6 +24,9 @@ constexpr const char* kSixMonthNames[] = {"1er Semestre", "2do Semestre"};
 
 // From this date on (30 December 2099 00:00) a date counts as empty for the dash option.
 constexpr double kDashFrom = 73049;
+// The dates an OLE automation date can hold: 1 January 100 to 31 December 9999.
+constexpr double kFirstDate = -657434;
+constexpr double kPastLastDate = 2958466;
 
 enum class Form {
   LongDate, LongDateTime, DayMonth, DayMonthTime, DayMonthSeconds, DayMonthPlain, ShortDate, ShortDateShortYear,
@@ -231,6 +234,7 @@ std::string FormatDateCode(double value, const std::string& code, bool withYear)
   const bool dash = !code.empty() && code.back() == '-';
   const std::string lookup = dash ? code.substr(0, code.size() - 1) : code;
   if (dash && (value == 0 || value >= kDashFrom)) return "-";
+  if (!(value >= kFirstDate && value < kPastLastDate)) return {};  // no date: nothing to show
   const Pieces pieces{SplitOleDate(value)};
   return Build(FormOf(lookup), pieces, withYear, lookup);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "common/ole_date.h"
 
 namespace {
@@ -113,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{0, "FL-HM-", false, "-"},
                       DateCase{kSample, "FL-HM-", false, "Miércoles, 5 de Enero 14:07"},
                       DateCase{0, "-", false, "-"},
-                      DateCase{kSample, "", false, ""}));
+                      DateCase{kSample, "", false, ""},
+                      DateCase{Date(9999, 12, 31, 23, 59, 59), "FSL-HMC", true, "31 de Diciembre del 9999 23:59:59"},
+                      DateCase{Date(100, 1, 1), "FC", true, "01-Ene-0100"},
+                      DateCase{1e300, "FSL", true, ""},
+                      DateCase{-1e300, "FSL", true, ""},
+                      DateCase{std::numeric_limits<double>::quiet_NaN(), "FSL-", true, ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FormatDateCodeTest,
