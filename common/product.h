@@ -1,6 +1,10 @@
 // The product and installation names the suite is built around.
 #pragma once
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 inline constexpr const char* kProductName = "Tessaline";
 // Version 1.1: shown as 1.10, and as 110 in file and shortcut names.
 inline constexpr double kProductVersion = 1.1;
@@ -11,4 +15,19 @@ inline constexpr const char* kMakerSettingsFile = "Velmora.INI";
 inline constexpr const char* kInstallSection = "Tessa110";
 inline constexpr const char* kMainProgramFile = "Tessa110.exe";
 inline constexpr const char* kCatalogueFile = "Tslems.md_";
+// The second database file the main program keeps in its database folder.
+inline constexpr const char* kSecondDatabaseFile = "TsleEM.md_";
 inline constexpr const char* kProgramRegistryKey = "SOFTWARE\\Velmora\\Tessaline_110";
+
+// The version as messages show it (format "0.00": 1.10).
+inline std::string ProductVersionText() {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", kProductVersion);
+  return text;
+}
+// The version as file names carry it (× 100 in three digits: 110).
+inline std::string ProductVersionCode() {
+  char text[16];
+  std::snprintf(text, sizeof text, "%03ld", std::lround(kProductVersion * 100));
+  return text;
+}

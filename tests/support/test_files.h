@@ -31,10 +31,11 @@ int AttributesOf(const std::string& path);
 // Folder of the programs under test (build/<target>/bin\).
 std::string ProgramsFolder();
 
-// Holds a file open with share mode 0, as another process using it would.
+// Holds a file open, as another process using it would: by default with share mode 0; a
+// database engine shares reading and writing (FILE_SHARE_READ | FILE_SHARE_WRITE).
 class LockedFile {
  public:
-  explicit LockedFile(const std::string& path);
+  explicit LockedFile(const std::string& path, unsigned long shareMode = 0);
   ~LockedFile();
   LockedFile(const LockedFile&) = delete;
   LockedFile& operator=(const LockedFile&) = delete;

@@ -1,0 +1,131 @@
+#include "share_check/modRedXP.h"
+
+#include <memory>
+
+#include "common/app_error.h"
+#include "common/file_operations.h"
+#include "common/installation_types.h"
+#include "common/product.h"
+#include "common/program_start.h"
+#include "common/settings_file.h"
+#include "common/text.h"
+#include "share_check/file_recreation.h"
+#include "share_check/frmIniciando.h"
+#include "ui/message_box.h"
+#include "ui/pending_events.h"
+
+namespace {
+
+const char* const kSharedCheckKey = "SharedCheck";
+const char* const kDatabaseSection = "Base de Datos";
+const char* const kLocationKey = "Ubicacion";
+const char* const kTypeKey = "TipoSeguridad";
+const char* const kDoneValue = "Si";
+const char* const kToolFolder = "Lib\\";
+constexpr double kUnattendedWaitSeconds = 3;
+
+const char* const kAlreadyDone = "Este procedimiento ya ha sido efectuado. ¿ Desea efectuarlo nuevamente ?";
+const char* const kSucceeded =
+    "Modifcación realizada con éxito, ejecute el programa nuevamente en las terminales de red para verificar que los "
+    "cambios fueron efectuados exitosamente.";
+
+std::string ProductAndVersion() { return std::string(kProductName) + " v " + ProductVersionText(); }
+
+std::string ProgramMissing() {
+  return "El Programa " + ProductAndVersion() + " no se encuentra en la ubicación especificada.";
+}
+std::string DatabaseMissing() {
+  return "La Base de Datos del Programa " + ProductAndVersion() + " no se encuentra en la ubicación especificada.";
+}
+std::string NotAServer() {
+  return "Este programa es exclusivamente para Servidor de Red para " + ProductAndVersion() +
+         " en la Plataforma Windows XP, Favor de Verificar...";
+}
+std::string WindowCaption() {
+  return "Verificación de Compartición de " + std::string(kProductName) + " para Windows XP";
+}
+
+std::string ReadSetting(const char* section, const char* key) { return ReadIniValue(kInstallSettingsFile, section, key); }
+
+// "Instalacion", "I", ...: written by the verifier or the type changer as they hand over.
+bool MarksUnattended(const std::string& sharedCheck) { return StartsWithIgnoringCase(sharedCheck, "I"); }
+// "Si", "S", ...: written by an earlier run of this program.
+bool MarksDone(const std::string& sharedCheck) { return StartsWithIgnoringCase(sharedCheck, "S"); }
+
+struct Run {
+  bool unattended = false;
+  std::string programFolder;
+  std::string databaseFolder;
+};
+
+// The end of an unattended run: the main program takes over when it is there.
+void Finish(const Run& run) {
+  const std::string mainProgram = run.programFolder + kMainProgramFile;
+  if (IsPresent(mainProgram)) StartProgram(mainProgram);
+}
+
+// A refused check: the message in an interactive run, the finish in an unattended one.
+void Refuse(const Run& run, const std::string& message) {
+  if (run.unattended) {
+    Finish(run);
+  } else {
+    ui::ShowMessage(message, kProductName, MB_ICONERROR | MB_OK);
+  }
+}
+
+void RecreateFiles(const Run& run, const std::vector<FileToRecreate>& files) {
+  CreateFolderPath(run.programFolder + kToolFolder);
+  CreateFolderPath(run.databaseFolder + kToolFolder);
+  for (const FileToRecreate& file : files) {
+    if (file.always || IsPresent(file.path)) RecreateFile(file.path, file.temporaryPath);
+  }
+}
+
+}  // namespace
+
+void StartShareCheck() {
+  Run run;
+  if (MarksUnattended(ReadSetting(kInstallSection, kSharedCheckKey))) {
+    run.unattended = true;
+    ui::ProcessPendingEvents();
+    WaitSeconds(kUnattendedWaitSeconds);
+  }
+
+  run.programFolder = ReadSetting(kInstallSection, kLocationKey);
+  run.databaseFolder = ReadSetting(kDatabaseSection, kLocationKey);
+  const std::vector<FileToRecreate> files = FilesToRecreate(run.programFolder, run.databaseFolder);
+  // Before anything is judged: a file that an earlier run left only as its temporary copy.
+  RestoreLeftoverCopies(files);
+
+  if (!IsPresent(run.programFolder + kMainProgramFile)) return Refuse(run, ProgramMissing());
+  if (!IsPresent(run.databaseFolder + kCatalogueFile) || !IsPresent(run.databaseFolder + kSecondDatabaseFile)) {
+    return Refuse(run, DatabaseMissing());
+  }
+  // Servers and single-user installations; network terminals and unknown types are refused.
+  if (!IsLocalType(ReadSetting(kInstallSection, kTypeKey))) return Refuse(run, NotAServer());
+  if (!run.unattended && MarksDone(ReadSetting(kInstallSection, kSharedCheckKey)) &&
+      ui::ShowMessage(kAlreadyDone, kProductName, MB_ICONERROR | MB_YESNO | MB_DEFBUTTON1) != IDYES) {
+    return;
+  }
+
+  auto window = std::make_unique<frmIniciando>();
+  window->SetTitle(WindowCaption());
+  PaintProgress(window->picStatus(), 1, "Validando", false);
+  window->Show();
+
+  try {
+    RecreateFiles(run, files);
+  } catch (const AppError& error) {
+    // The remaining files are left alone, SharedCheck keeps its value and nothing is started.
+    ui::ShowMessage(error.Format(), kProductName, MB_ICONERROR | MB_OK, window->handle());
+    return;
+  }
+
+  WriteIniValue(kInstallSettingsFile, kInstallSection, kSharedCheckKey, kDoneValue, false);
+  if (run.unattended) {
+    window.reset();
+    Finish(run);
+  } else {
+    ui::ShowMessage(kSucceeded, kProductName, MB_ICONINFORMATION | MB_OK, window->handle());
+  }
+}

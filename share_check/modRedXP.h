@@ -1,0 +1,18 @@
+// Tsl110_redXP: prepares a server installation for its network terminals by re-creating the
+// main program, its databases and its background images in place. It runs interactively, or
+// unattended when the verifier or the type changer hand over to it (SharedCheck = "Instalacion").
+#pragma once
+
+#include <string>
+
+namespace ui {
+class PictureBox;
+}
+
+// The start routine: the checks, the question when the check was already done, the re-creation
+// under the progress window, SharedCheck = "Si", then the success message or the main program.
+void StartShareCheck();
+
+// Draws a progress bar filled to `fraction` (0 to 1) with a centred caption: `label`, or the
+// percentage when it is empty (shown as 1 to 99 unless `final`).
+void PaintProgress(ui::PictureBox& box, float fraction, const std::string& label, bool final);

@@ -1,0 +1,370 @@
+// The start routine run in this process: message boxes answered by script, program starts
+// recorded, real files and settings.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/text.h"
+#include "share_check/modRedXP.h"
+#include "tests/share_check/share_check_installation.h"
+#include "tests/support/folder_watch.h"
+#include "tests/support/recorded_program_starts.h"
+#include "tests/support/scripted_message_boxes.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using Files = std::map<std::string, std::string>;
+
+const char* const kQuestion = "Este procedimiento ya ha sido efectuado. ¿ Desea efectuarlo nuevamente ?";
+const char* const kSucceeded =
+    "Modifcación realizada con éxito, ejecute el programa nuevamente en las terminales de red para verificar que los "
+    "cambios fueron efectuados exitosamente.";
+const char* const kProgramMissing = "El Programa Tessaline v 1.10 no se encuentra en la ubicación especificada.";
+const char* const kDatabaseMissing =
+    "La Base de Datos del Programa Tessaline v 1.10 no se encuentra en la ubicación especificada.";
+const char* const kNotAServer =
+    "Este programa es exclusivamente para Servidor de Red para Tessaline v 1.10 en la Plataforma Windows XP, Favor de "
+    "Verificar...";
+
+const UINT kCriticalOk = MB_ICONERROR | MB_OK;
+
+// The temporary copies made in Lib\, in order.
+Texts TemporaryCopies(const Texts& created) {
+  Texts copies;
+  for (const std::string& path : created) {
+    if (StartsWithIgnoringCase(path, "Tessaline\\Lib\\")) copies.push_back(path.substr(14));
+  }
+  return copies;
+}
+
+bool ProgressWindowOpen() { return FindWindowW(L"TslIniciando", nullptr) != nullptr; }
+
+class ShareCheck : public ::testing::Test {
+ protected:
+  std::string MainProgramPath() const { return install_.programFolder() + "Tessa110.exe"; }
+
+  ShareCheckInstallation install_;
+  RecordedProgramStarts starts_;
+};
+
+TEST_F(ShareCheck, HandedOverRunsUnattendedAndStartsTheMainProgram) {
+  for (const char* value : {"Instalacion", "instalacion", "I"}) {
+    SCOPED_TRACE(value);
+    install_.SetSetting("Tessa110", "SharedCheck", value);
+    const Files before = install_.Files();
+    ScriptedMessageBoxes boxes;
+    FolderWatch watch(install_.parentFolder());
+    StartShareCheck();
+    EXPECT_EQ(boxes.Texts(), Texts{});
+    EXPECT_EQ(install_.SharedCheck(), "Si");
+    EXPECT_EQ(TemporaryCopies(watch.Created()), (Texts{"Tessa110.ex_", "Tslems.md_", "TsleEM.md_"}));
+    EXPECT_FALSE(ProgressWindowOpen());
+    EXPECT_EQ(install_.Files(), before) << "every file in place with its contents, no copy left";
+  }
+  EXPECT_EQ(starts_.started(), Texts(3, MainProgramPath()));
+}
+
+TEST_F(ShareCheck, FirstRunAsksNothingAndEndsWithSi) {
+  const Files before = install_.Files();
+  ScriptedMessageBoxes boxes;
+  StartShareCheck();
+  ASSERT_EQ(boxes.Texts(), Texts{kSucceeded});
+  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONINFORMATION | MB_OK));
+  EXPECT_EQ(install_.SharedCheck(), "Si");
+  EXPECT_EQ(install_.Files(), before);
+  EXPECT_TRUE(PathExists(install_.LibFolder()));
+  EXPECT_FALSE(ProgressWindowOpen());
+  EXPECT_EQ(starts_.started(), Texts{});
+}
+
+TEST_F(ShareCheck, DoneBeforeAsksAndNoChangesNothing) {
+  for (const char* value : {"Si", "SI", "s", "Sí"}) {
+    SCOPED_TRACE(value);
+    install_.SetSetting("Tessa110", "SharedCheck", value);
+    const Files before = install_.Files();
+    ScriptedMessageBoxes boxes({IDNO});
+    StartShareCheck();
+    ASSERT_EQ(boxes.Texts(), Texts{kQuestion});
+    EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+    EXPECT_EQ(boxes.shown()[0].Buttons(), static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(boxes.shown()[0].Icon(), static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(boxes.shown()[0].DefaultButton(), static_cast<UINT>(MB_DEFBUTTON1));
+    EXPECT_EQ(install_.SharedCheck(), value);
+    EXPECT_EQ(install_.Files(), before);
+    EXPECT_FALSE(PathExists(install_.LibFolder())) << "nothing created";
+  }
+  EXPECT_EQ(starts_.started(), Texts{});
+}
+
+TEST_F(ShareCheck, DoneBeforeAndYesRepeatsTheProcedure) {
+  install_.SetSetting("Tessa110", "SharedCheck", "SI");
+  ScriptedMessageBoxes boxes({IDYES});
+  FolderWatch watch(install_.parentFolder());
+  StartShareCheck();
+  EXPECT_EQ(boxes.Texts(), (Texts{kQuestion, kSucceeded}));
+  EXPECT_EQ(TemporaryCopies(watch.Created()).size(), 3u);
+  EXPECT_EQ(install_.SharedCheck(), "Si");
+}
+
+TEST_F(ShareCheck, ServerAndSingleUserTypesAreAcceptedInAnyCase) {
+  for (const char* type : {"SERVIDOR", "Servidor-SL", "monousuario"}) {
+    SCOPED_TRACE(type);
+    install_.SetSetting("Tessa110", "TipoSeguridad", type);
+    install_.SetSetting("Tessa110", "SharedCheck", "");
+    ScriptedMessageBoxes boxes;
+    StartShareCheck();
+    EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+    EXPECT_EQ(install_.SharedCheck(), "Si");
+  }
+}
+
+struct Refusal {
+  const char* name;
+  std::function<void(const ShareCheckInstallation&)> prepare;
+  const char* message;
+  bool mainProgramStays;  // an unattended run still starts it
+};
+
+const Refusal kRefusals[] = {
+    {"main program missing", [](auto& i) { DeleteFileW(Widen(i.programFolder() + "Tessa110.exe").c_str()); },
+     kProgramMissing, false},
+    {"folder without backslash",
+     [](auto& i) { i.SetSetting("Tessa110", "Ubicacion", i.programFolder().substr(0, i.programFolder().size() - 1)); },
+     kProgramMissing, false},
+    {"main program hidden", [](auto& i) { SetFileAttributesW(Widen(i.programFolder() + "Tessa110.exe").c_str(), FILE_ATTRIBUTE_HIDDEN); },
+     kProgramMissing, false},
+    {"catalogue missing", [](auto& i) { DeleteFileW(Widen(i.programFolder() + "Tslems.md_").c_str()); },
+     kDatabaseMissing, true},
+    {"second database missing", [](auto& i) { DeleteFileW(Widen(i.programFolder() + "TsleEM.md_").c_str()); },
+     kDatabaseMissing, true},
+    {"no database folder", [](auto& i) { i.SetSetting("Base de Datos", "Ubicacion", ""); }, kDatabaseMissing, true},
+    {"network terminal", [](auto& i) { i.SetSetting("Tessa110", "TipoSeguridad", "RED"); }, kNotAServer, true},
+    {"empty type", [](auto& i) { i.SetSetting("Tessa110", "TipoSeguridad", ""); }, kNotAServer, true},
+    {"unknown type", [](auto& i) { i.SetSetting("Tessa110", "TipoSeguridad", "SERVIDOR S/L"); }, kNotAServer, true},
+};
+
+TEST_F(ShareCheck, RefusedChecksShowTheirMessageAndChangeNothing) {
+  for (const Refusal& refusal : kRefusals) {
+    SCOPED_TRACE(refusal.name);
+    ShareCheckInstallation install;
+    install.SetSetting("Tessa110", "SharedCheck", "Si");
+    refusal.prepare(install);
+    const Files before = install.Files();
+    ScriptedMessageBoxes boxes;
+    StartShareCheck();
+    ASSERT_EQ(boxes.Texts(), Texts{refusal.message});
+    EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+    EXPECT_EQ(boxes.shown()[0].flags, kCriticalOk);
+    EXPECT_EQ(install.Files(), before);
+    EXPECT_EQ(install.SharedCheck(), "Si");
+  }
+  EXPECT_EQ(starts_.started(), Texts{});
+}
+
+TEST_F(ShareCheck, UnattendedRefusalsAreSilentAndStartTheMainProgramWhenItIsThere) {
+  for (const Refusal& refusal : kRefusals) {
+    if (std::string(refusal.name) == "main program hidden") continue;  // the same path as a missing one
+    SCOPED_TRACE(refusal.name);
+    ShareCheckInstallation install;
+    install.SetSetting("Tessa110", "SharedCheck", "Instalacion");
+    refusal.prepare(install);
+    const Files before = install.Files();
+    RecordedProgramStarts starts;
+    ScriptedMessageBoxes boxes;
+    StartShareCheck();
+    EXPECT_EQ(boxes.Texts(), Texts{});
+    EXPECT_EQ(install.Files(), before);
+    EXPECT_EQ(install.SharedCheck(), "Instalacion");
+    EXPECT_EQ(starts.started(),
+              refusal.mainProgramStays ? Texts{install.programFolder() + "Tessa110.exe"} : Texts{});
+  }
+}
+
+TEST_F(ShareCheck, WithoutImagesOnlyThreeFilesAreRecreated) {
+  ScriptedMessageBoxes boxes;
+  FolderWatch watch(install_.parentFolder());
+  StartShareCheck();
+  EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+  EXPECT_EQ(TemporaryCopies(watch.Created()), (Texts{"Tessa110.ex_", "Tslems.md_", "TsleEM.md_"}));
+}
+
+TEST_F(ShareCheck, ImagesHereAndOneLevelUpAreEachRecreatedWithTheirOwnContents) {
+  for (const char* name : {"Tsl_Fondo.jpg", "Tsl_Fondo-110.jpg"}) {
+    install_.CreateFileAt(install_.programFolder() + name);
+    install_.CreateFileAt(install_.parentFolder() + name);
+  }
+  const Files before = install_.Files();
+  ScriptedMessageBoxes boxes;
+  FolderWatch watch(install_.parentFolder());
+  StartShareCheck();
+  EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+  const Texts created = watch.Created();
+  EXPECT_EQ(TemporaryCopies(created), (Texts{"Tessa110.ex_", "Tslems.md_", "TsleEM.md_", "Tsl_Fondo.jp_",
+                                             "Tsl_Fondo.jp_", "Tsl_Fondo-110.jp_", "Tsl_Fondo-110.jp_"}));
+  EXPECT_NE(std::find(created.begin(), created.end(), "Tsl_Fondo-110.jpg"), created.end()) << "one level up";
+  EXPECT_EQ(install_.Files(), before);
+}
+
+TEST_F(ShareCheck, HiddenImageIsNotRecreated) {
+  install_.CreateFileAt(install_.programFolder() + "Tsl_Fondo.jpg");
+  SetFileAttributesW(Widen(install_.programFolder() + "Tsl_Fondo.jpg").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  ScriptedMessageBoxes boxes;
+  FolderWatch watch(install_.parentFolder());
+  StartShareCheck();
+  EXPECT_EQ(TemporaryCopies(watch.Created()).size(), 3u);
+  EXPECT_EQ(AttributesOf(install_.programFolder() + "Tsl_Fondo.jpg"), FILE_ATTRIBUTE_HIDDEN);
+}
+
+}  // namespace
+
+namespace {
+
+struct Leftover {
+  const char* name;
+  const char* file;       // relative to the parent folder
+  const char* copy;       // the temporary copy in Lib\, relative too
+  const char* alsoThere;  // another file made first, or nullptr
+  const char* sharedCheck;
+  Texts messages;
+  bool mainProgramStarted;
+};
+
+TEST_F(ShareCheck, LeftoverCopyWhoseFileIsMissingIsPutBackNeverDeleted) {
+  const Leftover cases[] = {
+      {"main program, unattended", "Tessaline\\Tessa110.exe", "Tessaline\\Lib\\Tessa110.ex_", nullptr, "Instalacion",
+       {}, true},
+      {"second database", "Tessaline\\TsleEM.md_", "Tessaline\\Lib\\TsleEM.md_", nullptr, "", {kSucceeded}, false},
+      {"image, the one up there", "Tessaline\\Tsl_Fondo.jpg", "Tessaline\\Lib\\Tsl_Fondo.jp_", "Tsl_Fondo.jpg", "",
+       {kSucceeded}, false},
+      {"image one level up, the one here", "Tsl_Fondo-110.jpg", "Tessaline\\Lib\\Tsl_Fondo-110.jp_",
+       "Tessaline\\Tsl_Fondo-110.jpg", "", {kSucceeded}, false},
+      {"refused run", "Tessaline\\Tslems.md_", "Tessaline\\Lib\\Tslems.md_", nullptr, "Si", {kNotAServer}, false},
+  };
+  for (const Leftover& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShareCheckInstallation install;
+    install.SetSetting("Tessa110", "SharedCheck", c.sharedCheck);
+    if (std::string(c.name) == "refused run") install.SetSetting("Tessa110", "TipoSeguridad", "RED");
+    const std::string base = install.parentFolder();
+    if (c.alsoThere) install.CreateFileAt(base + c.alsoThere);
+    // An earlier run stopped after deleting the file: its copy in Lib\ is all that is left.
+    MakeFolder(install.LibFolder());
+    if (PathExists(base + c.file)) {
+      MoveFileW(Widen(base + c.file).c_str(), Widen(base + c.copy).c_str());
+    } else {
+      install.CreateFileAt(base + c.copy);
+    }
+    Files expected = install.Files();
+    expected[c.file] = expected[c.copy];
+    expected.erase(c.copy);
+
+    RecordedProgramStarts starts;
+    ScriptedMessageBoxes boxes;
+    StartShareCheck();
+    EXPECT_EQ(boxes.Texts(), c.messages);
+    EXPECT_EQ(install.Files(), expected);
+    EXPECT_EQ(starts.started().size(), c.mainProgramStarted ? 1u : 0u);
+  }
+}
+
+TEST_F(ShareCheck, LeftoverCopyIsMadeAnewWhileItsFileIsThere) {
+  MakeFolder(install_.LibFolder());
+  WriteWholeFile(install_.LibFolder() + "TsleEM.md_", "a copy of an earlier run");
+  SetFileAttributesW(Widen(install_.LibFolder() + "TsleEM.md_").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+  Files expected = install_.Files();
+  expected.erase("Tessaline\\Lib\\TsleEM.md_");
+  ScriptedMessageBoxes boxes;
+  StartShareCheck();
+  EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+  EXPECT_EQ(install_.Files(), expected);
+}
+
+TEST_F(ShareCheck, FileInUseTakesTheErrorPathAndLosesNothing) {
+  struct {
+    const char* file;
+    DWORD shareMode;
+  } cases[] = {
+      {"TsleEM.md_", 0},                                  // cannot even be read
+      {"Tslems.md_", FILE_SHARE_READ | FILE_SHARE_WRITE},  // as the database engine holds it
+      {"Tessa110.exe", FILE_SHARE_READ},                  // as a running program
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ShareCheckInstallation install;
+    install.SetSetting("Tessa110", "SharedCheck", "Instalacion");
+    const Files before = install.Files();
+    RecordedProgramStarts starts;
+    ScriptedMessageBoxes boxes;
+    {
+      LockedFile held(install.programFolder() + c.file, c.shareMode);
+      ASSERT_TRUE(held.held());
+      StartShareCheck();
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error # 32; ")) << boxes.shown()[0].text;
+    EXPECT_GT(boxes.shown()[0].text.size(), std::string("Error # 32; ").size());
+    EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+    EXPECT_EQ(boxes.shown()[0].flags, kCriticalOk);
+    EXPECT_FALSE(ProgressWindowOpen());
+    EXPECT_EQ(install.SharedCheck(), "Instalacion");
+    EXPECT_EQ(starts.started(), Texts{});
+    const Files after = install.Files();
+    for (const auto& [path, contents] : before) {
+      ASSERT_TRUE(after.count(path)) << path << " is missing";
+      EXPECT_EQ(after.at(path), contents) << path;
+    }
+  }
+}
+
+TEST_F(ShareCheck, DatabaseFolderThatIsTheToolFolderIsNeverDeleted) {
+  // The temporary copies of the databases would be the databases themselves.
+  MakeFolder(install_.LibFolder());
+  for (const char* name : {"Tslems.md_", "TsleEM.md_"}) {
+    MoveFileW(Widen(install_.programFolder() + name).c_str(), Widen(install_.LibFolder() + name).c_str());
+  }
+  install_.SetSetting("Base de Datos", "Ubicacion", install_.LibFolder());
+  const Files before = install_.Files();
+  ScriptedMessageBoxes boxes;
+  StartShareCheck();
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error # 80; ")) << boxes.shown()[0].text;
+  EXPECT_EQ(install_.Files(), before);
+  EXPECT_EQ(install_.SharedCheck(), "");
+}
+
+// The program folder at a drive root: one level up is the root itself.
+class ShareCheckAtDriveRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"Tessa110.exe", "Tsl_Fondo.jpg", "Tsl_Fondo-110.jpg"}) install_.CreateFileAt(kRoot + name);
+    MakeFolder(kRoot + "Lib\\");
+    install_.SetSetting("Tessa110", "Ubicacion", kRoot);
+  }
+  void TearDown() override {
+    for (const char* name : {"Tessa110.exe", "Tsl_Fondo.jpg", "Tsl_Fondo-110.jpg"}) {
+      DeleteFileW(Widen(kRoot + name).c_str());
+    }
+    RemoveTree(kRoot + "Lib\\");
+  }
+
+  const std::string kRoot = "C:\\";
+  ShareCheckInstallation install_;  // its folder keeps the databases
+};
+
+TEST_F(ShareCheckAtDriveRoot, ImagesAreRecreatedTwice) {
+  const std::string image = ReadWholeFile(kRoot + "Tsl_Fondo.jpg");
+  ScriptedMessageBoxes boxes;
+  FolderWatch watch(kRoot + "Lib\\");
+  StartShareCheck();
+  EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+  EXPECT_EQ(watch.Created(), (Texts{"Tessa110.ex_", "Tslems.md_", "TsleEM.md_", "Tsl_Fondo.jp_", "Tsl_Fondo.jp_",
+                                    "Tsl_Fondo-110.jp_", "Tsl_Fondo-110.jp_"}));
+  EXPECT_EQ(ReadWholeFile(kRoot + "Tsl_Fondo.jpg"), image);
+  EXPECT_FALSE(PathExists(kRoot + "Lib\\Tsl_Fondo.jp_"));
+}
+
+}  // namespace

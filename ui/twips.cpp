@@ -1,0 +1,27 @@
+#include "ui/twips.h"
+
+#include <windows.h>
+
+#include <cmath>
+
+namespace ui {
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+int ScreenDotsPerInch(int axis) {
+  HDC screen = GetDC(nullptr);
+  int dots = GetDeviceCaps(screen, axis);
+  ReleaseDC(nullptr, screen);
+  return dots > 0 ? dots : 96;
+}
+
+}  // namespace
+
+double TwipsPerPixelX() { return kTwipsPerInch / ScreenDotsPerInch(LOGPIXELSX); }
+double TwipsPerPixelY() { return kTwipsPerInch / ScreenDotsPerInch(LOGPIXELSY); }
+
+int TwipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelX())); }
+int TwipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }
+
+}  // namespace ui

@@ -1,0 +1,14 @@
+// Twips (1/1440 inch), the unit the windows' sizes and drawing positions are given in, and
+// pixels at the screen's resolution (15 twips make one pixel at 96 dots per inch).
+#pragma once
+
+namespace ui {
+
+double TwipsPerPixelX();
+double TwipsPerPixelY();
+
+// Rounded to the nearest pixel.
+int TwipsToPixelsX(double twips);
+int TwipsToPixelsY(double twips);
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+#include "ui/window.h"
+
+#include "common/system_error.h"
+#include "common/text.h"
+
+namespace ui {
+
+Window::~Window() { Destroy(); }
+
+void Window::Create(const WindowCreateArgs& args) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  if (!GetClassInfoExW(instance, args.className, &windowClass)) {
+    windowClass.lpfnWndProc = &Window::Procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = args.className;
+    if (!RegisterClassExW(&windowClass)) throw SystemError(GetLastError());
+  }
+  if (args.background) background_.Reset(CreateSolidBrush(*args.background));
+  HMENU id = (args.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)) : nullptr;
+  if (!CreateWindowExW(args.exStyle, args.className, Widen(args.title).c_str(), args.style, args.x, args.y,
+                       args.width, args.height, args.parent, id, instance, this)) {
+    throw SystemError(GetLastError());
+  }
+}
+
+void Window::SetTitle(const std::string& title) {
+  if (handle_) SetWindowTextW(handle_, Widen(title).c_str());
+}
+
+void Window::Show(int how) {
+  if (handle_) ShowWindow(handle_, how);
+}
+
+void RefreshWindow(HWND window) {
+  if (!window) return;
+  InvalidateRect(window, nullptr, FALSE);
+  UpdateWindow(window);
+}
+
+void Window::Refresh() { RefreshWindow(handle_); }
+
+void Window::Destroy() {
+  if (handle_) DestroyWindow(handle_);
+}
+
+LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND && background_.get()) {
+    RECT area;
+    GetClientRect(handle_, &area);
+    FillRect(reinterpret_cast<HDC>(wParam), &area, static_cast<HBRUSH>(background_.get()));
+    return 1;
+  }
+  return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* self = nullptr;
+  if (message == WM_NCCREATE) {
+    self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->handle_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  } else {
+    self = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  }
+  if (!self) return DefWindowProcW(window, message, wParam, lParam);
+
+  LRESULT result = 0;
+  try {
+    result = self->HandleMessage(message, wParam, lParam);
+  } catch (...) {
+    result = DefWindowProcW(window, message, wParam, lParam);
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->handle_ = nullptr;
+  }
+  return result;
+}
+
+}  // namespace ui
