@@ -21,7 +21,7 @@ void Connection::Open(const std::string& connectionText, int timeoutSeconds) {
   Close();
   ConnectionText parsed = ParseConnectionText(connectionText);
   if (IsJetDatabaseFile(parsed.DataSource()))
-    engine_ = OpenAdoConnection(connectionText, timeoutSeconds);
+    engine_ = OpenAdoConnection(parsed, timeoutSeconds);
   else
     engine_ = OpenEmbeddedConnection(parsed, timeoutSeconds);
 }
@@ -35,6 +35,8 @@ void Connection::Close() {
 long Connection::State() const { return engine_ ? kStateOpen : kStateClosed; }
 
 long Connection::Execute(const std::string& statement) { return Engine().Execute(statement); }
+
+std::vector<std::string> Connection::TableNames() { return Engine().TableNames(); }
 
 ConnectionEngine& Connection::Engine() {
   if (!engine_)

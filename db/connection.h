@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/app_error.h"
 #include "db/options.h"
@@ -29,6 +30,8 @@ class Connection {
   long State() const;
   // Runs one statement (Jet SQL); returns the number of rows it changed.
   long Execute(const std::string& statement);
+  // The names of the database's data tables, without the engine's own tables.
+  std::vector<std::string> TableNames();
 
  private:
   friend class Recordset;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace db {
 namespace {
@@ -62,6 +63,18 @@ ConnectionText ParseConnectionText(const std::string& text) {
     if (!key.empty()) result.values[key] = value;
   }
   return result;
+}
+
+std::string FormatConnectionText(const ConnectionText& text) {
+  std::vector<std::string> keys = {"Provider"};
+  std::string formatted;
+  if (!text.Provider().empty()) formatted = "Provider=" + QuoteConnectionValue(text.Provider());
+  for (const auto& [key, value] : text.values) {
+    if (std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return SameKey(k, key); })) continue;
+    keys.push_back(key);
+    formatted += (formatted.empty() ? "" : ";") + key + "=" + QuoteConnectionValue(value);
+  }
+  return formatted;
 }
 
 std::string QuoteConnectionValue(const std::string& value) {

@@ -21,6 +21,10 @@ struct ConnectionText {
 // stands for one) so that it can hold ';'. Blanks around keys and unquoted values are dropped.
 ConnectionText ParseConnectionText(const std::string& text);
 
+// The text again from its parts: Provider first, then the other keys, each once (as Value finds
+// it), values quoted where needed. What it names is exactly what the parts hold.
+std::string FormatConnectionText(const ConnectionText& text);
+
 // Quotes a value when it needs it, so that ParseConnectionText gives it back unchanged.
 std::string QuoteConnectionValue(const std::string& value);
 

@@ -38,6 +38,8 @@ class ConnectionEngine {
                                                          CommandType commandType,
                                                          CursorType cursorType,
                                                          LockType lockType) = 0;
+  // The names of the data tables (not the engine's own).
+  virtual std::vector<std::string> TableNames() = 0;
 };
 
 }  // namespace db

@@ -435,6 +435,18 @@ class EmbeddedConnection : public ConnectionEngine {
     return std::make_unique<QueryRecordset>(db_, RewriteJetStatement(source));
   }
 
+  std::vector<std::string> TableNames() override {
+    Statement tables(db_->handle,
+                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'"
+                     " ORDER BY name");
+    std::vector<std::string> names;
+    int rc;
+    while ((rc = sqlite3_step(tables.handle)) == SQLITE_ROW)
+      names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(tables.handle, 0)));
+    if (rc != SQLITE_DONE) Fail(db_->handle, rc);
+    return names;
+  }
+
  private:
   std::shared_ptr<Database> db_;
 };

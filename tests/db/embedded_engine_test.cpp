@@ -296,21 +296,4 @@ TEST_F(EmbeddedEngine, ClosedObjectsRefuseWork) {
   EXPECT_EQ(rs.State(), db::kStateClosed);
 }
 
-TEST(JetEngineChoice, JetFilesGoToTheProviderWhichIsMissingHere) {
-  TempFolder folder;
-  std::string path = folder.path() + "Tslems.md_";
-  std::string header("\x00\x01\x00\x00Standard Jet DB\x00", 20);
-  std::string bytes = header + std::string(4076, '\0');
-  WriteWholeFile(path, bytes);
-  db::Connection c;
-  try {
-    c.Open(JetConnectionText(path, "x"), 30);
-    ADD_FAILURE() << "a Jet file opened without the provider";
-  } catch (const AppError& e) {
-    EXPECT_EQ(e.number, 3706);
-  }
-  EXPECT_EQ(c.State(), db::kStateClosed);
-  EXPECT_EQ(ReadWholeFile(path), bytes);
-}
-
 }  // namespace

@@ -1,0 +1,122 @@
+// dbcheck.exe run as a program, as an administrator runs it, on real database files.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "common/database_passwords.h"
+#include "common/text.h"
+#include "tests/support/test_files.h"
+#include "tools/sample/sample_databases.h"
+
+namespace {
+
+struct ProgramRun {
+  DWORD exitCode = 0;
+  std::string output;  // standard output and error together, as a console shows them
+};
+
+// Output goes to a file, not a pipe: COM may start helper processes that inherit the handle
+// and would keep a pipe open after dbcheck has ended.
+ProgramRun RunDbcheck(const std::vector<std::string>& arguments) {
+  std::wstring commandLine = L"\"" + Widen(ProgramsFolder() + "dbcheck.exe") + L"\"";
+  for (const std::string& argument : arguments) commandLine += L" \"" + Widen(argument) + L"\"";
+
+  TempFolder outputFolder;
+  const std::string outputPath = outputFolder.path() + "salida.txt";
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileW(Widen(outputPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = output;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION process = {};
+  ProgramRun run;
+  BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                nullptr, &startup, &process);
+  CloseHandle(output);
+  if (!started) {
+    ADD_FAILURE() << "dbcheck.exe did not start: " << GetLastError();
+    return run;
+  }
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0) << "dbcheck.exe did not end";
+  GetExitCodeProcess(process.hProcess, &run.exitCode);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  run.output = ReadWholeFile(outputPath);
+  EXPECT_EQ(run.output.find(CatalogueDatabasePassword()), std::string::npos) << "a password was printed";
+  EXPECT_EQ(run.output.find(CompanyFilePassword()), std::string::npos) << "a password was printed";
+  return run;
+}
+
+class Dbcheck : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+};
+
+TEST_F(Dbcheck, ListsTablesAndRowCountsOfAnEmbeddedDatabase) {
+  const std::string catalogue = folder_.path() + "Tslems.md_";
+  sample::Catalogue contents;
+  contents.usersLoggedIn = {true, false, true};
+  contents.companies = {{"Alfa", "G-1", "C:\\Tessa\\Empresas\\TsleAlfa.md_"},
+                        {"Beta", "G-2", "C:\\Tessa\\Empresas\\TsleBeta.md_"}};
+  sample::CreateCatalogueDatabase(catalogue, contents);
+  ProgramRun run = RunDbcheck({catalogue, "catalogue"});
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_EQ(run.output, "Base de datos: " + catalogue + "\r\n"
+                        "Motor: integrado (SQLite3 Multiple Ciphers)\r\n"
+                        "Tablas: 3\r\n"
+                        "  DatosGenerales\t1\r\n"
+                        "  Empresas\t2\r\n"
+                        "  Usuarios\t3\r\n");
+
+  const std::string company = folder_.path() + "Tsle Año.md_";
+  sample::CompanyFile file;
+  file.invoices = {{"A", 1}, {"A", 2}, {std::nullopt, 3}, {"B", 4}};
+  sample::CreateCompanyFile(company, file);
+  run = RunDbcheck({company, "COMPANY"});
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("Base de datos: " + company + "\r\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("  Facturas\t4\r\n"), std::string::npos) << run.output;
+}
+
+TEST_F(Dbcheck, PrintsTheErrorAndFailsWhenTheDatabaseCannotBeOpened) {
+  const std::string jet = folder_.path() + "Tslems.md_";
+  const std::string jetBytes =
+      std::string("\x00\x01\x00\x00Standard Jet DB\x00", 20) + std::string(4076, '\0');
+  WriteWholeFile(jet, jetBytes);
+  const std::string company = folder_.path() + "Tsle1.md_";
+  sample::CreateCompanyFile(company, {});
+
+  struct Case {
+    const char* name;
+    std::string path, setting, engine, error;
+  } cases[] = {
+      {"Jet file, no provider here", jet, "catalogue", "Motor: ADO con Microsoft.Jet.OLEDB.4.0", "Error # "},
+      {"the other password setting", company, "catalogue", "Motor: integrado", "Error # 26; file is not a database"},
+      {"missing file", folder_.path() + "NoHay.md_", "company", "Motor: integrado",
+       "Error # -2147467259; Could not find file '" + folder_.path() + "NoHay.md_'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run = RunDbcheck({c.path, c.setting});
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_NE(run.output.find(c.engine), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("No se pudo abrir la base de datos.\r\n" + c.error), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Tablas:"), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(ReadWholeFile(jet), jetBytes);
+  EXPECT_FALSE(PathExists(folder_.path() + "NoHay.md_"));
+}
+
+TEST_F(Dbcheck, WrongArgumentsShowHowToUseIt) {
+  const std::vector<std::string> wrong[] = {{}, {"C:\\x.md_"}, {"C:\\x.md_", "Wud48"}, {"C:\\x.md_", "company", "x"}};
+  for (const auto& arguments : wrong) {
+    ProgramRun run = RunDbcheck(arguments);
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(run.output.rfind("Uso: dbcheck <ruta de la base de datos> <catalogue|company>\r\n", 0), 0u) << run.output;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// dbcheck <database path> <catalogue|company>
+//
+// Opens a database of an installation through the same data-access layer the programs use,
+// with the named password setting, and prints its tables and their row counts, or the error.
+// Made for checking the release build against a real installation's Jet databases on Windows.
+// Exit code: 0 all read, 1 the database or a table could not be read, 2 wrong arguments.
+#include <windows.h>
+
+#include <string>
+
+#include "common/app_error.h"
+#include "common/database_passwords.h"
+#include "common/text.h"
+#include "db/connection.h"
+#include "db/jet_signature.h"
+#include "db/recordset.h"
+
+namespace {
+
+constexpr int kTimeoutSeconds = 30;
+
+// UTF-8 text to a console as such, to a file or pipe as UTF-8 bytes.
+void Write(DWORD stream, const std::string& text) {
+  HANDLE handle = GetStdHandle(stream);
+  DWORD mode = 0, written = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    std::wstring wide = Widen(text);
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  } else {
+    WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+}
+
+void Print(const std::string& line) { Write(STD_OUTPUT_HANDLE, line + "\r\n"); }
+void PrintError(const std::string& line) { Write(STD_ERROR_HANDLE, line + "\r\n"); }
+
+// The password setting named on the command line; null for any other name. Never printed.
+const std::string* PasswordSetting(const std::string& name) {
+  if (EqualsIgnoringCase(name, "catalogue")) return &CatalogueDatabasePassword();
+  if (EqualsIgnoringCase(name, "company")) return &CompanyFilePassword();
+  return nullptr;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::string* password = argc == 3 ? PasswordSetting(Narrow(argv[2])) : nullptr;
+  if (!password) {
+    PrintError("Uso: dbcheck <ruta de la base de datos> <catalogue|company>");
+    PrintError("  catalogue: la clave de la Selección de Empresas (Tslems.md_)");
+    PrintError("  company:   la clave de los archivos de empresa");
+    return 2;
+  }
+  const std::string path = Narrow(argv[1]);
+  Print("Base de datos: " + path);
+  Print(std::string("Motor: ") +
+        (db::IsJetDatabaseFile(path) ? "ADO con Microsoft.Jet.OLEDB.4.0" : "integrado (SQLite3 Multiple Ciphers)"));
+
+  db::Connection connection;
+  std::vector<std::string> tables;
+  try {
+    connection.Open(JetConnectionText(path, *password), kTimeoutSeconds);
+    tables = connection.TableNames();
+  } catch (const AppError& error) {
+    PrintError("No se pudo abrir la base de datos." + std::string(kLineBreak) + error.Format());
+    return 1;
+  }
+
+  int failures = 0;
+  Print("Tablas: " + std::to_string(tables.size()));
+  for (const std::string& table : tables) {
+    try {
+      db::Recordset rows;
+      rows.Open(table, connection, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Table);
+      Print("  " + table + "\t" + std::to_string(rows.RecordCount()));
+    } catch (const AppError& error) {
+      Print("  " + table + "\t" + error.Format());
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
