@@ -24,68 +24,53 @@ Variant& Variant::operator=(Variant&& other) noexcept {
   return *this;
 }
 
-Variant Variant::Null() {
-  Variant result;
-  result.value_.vt = VT_NULL;
+Variant::Variant(VARTYPE type) : Variant() { value_.vt = type; }
+
+Variant Variant::Null() { return Variant(VT_NULL); }
+
+Variant Variant::Long(long v) {
+  Variant result(VT_I4);
+  result.value_.lVal = v;
   return result;
 }
 
 Variant Variant::Real(double v) {
-  Variant result;
-  result.value_.vt = VT_R8;
+  Variant result(VT_R8);
   result.value_.dblVal = v;
   return result;
 }
 
 Variant Variant::Date(double v) {
-  Variant result;
-  result.value_.vt = VT_DATE;
+  Variant result(VT_DATE);
   result.value_.date = v;
   return result;
 }
 
-Variant Variant::Long(long v) {
-  Variant result;
-  result.value_.vt = VT_I4;
-  result.value_.lVal = v;
-  return result;
-}
-
 Variant Variant::Boolean(bool v) {
-  Variant result;
-  result.value_.vt = VT_BOOL;
+  Variant result(VT_BOOL);
   result.value_.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
   return result;
 }
 
 Variant Variant::Text(const std::string& utf8) {
   std::wstring wide = Widen(utf8);
-  Variant result;
-  result.value_.bstrVal = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-  if (!result.value_.bstrVal) throw db::ErrorFromHresult(E_OUTOFMEMORY);
-  result.value_.vt = VT_BSTR;
-  return result;
-}
-
-Variant Variant::Missing() {
-  Variant result;
-  result.value_.vt = VT_ERROR;
-  result.value_.scode = DISP_E_PARAMNOTFOUND;
+  BSTR text = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  if (!text) throw db::ErrorFromHresult(E_OUTOFMEMORY);
+  Variant result(VT_BSTR);
+  result.value_.bstrVal = text;
   return result;
 }
 
 Variant Variant::RefTo(VARIANT* target) {
-  Variant result;
-  result.value_.vt = VT_VARIANT | VT_BYREF;
+  Variant result(VT_VARIANT | VT_BYREF);
   result.value_.pvarVal = target;
   return result;
 }
 
 Variant Variant::Object(IDispatch* object) {
-  Variant result;
-  result.value_.vt = VT_DISPATCH;
-  result.value_.pdispVal = object;
   if (object) object->AddRef();
+  Variant result(VT_DISPATCH);
+  result.value_.pdispVal = object;
   return result;
 }
 
@@ -122,8 +107,7 @@ Dispatch Dispatch::GetDispatch(const wchar_t* name, std::vector<Variant> argumen
 }
 
 void Dispatch::Put(const wchar_t* name, Variant value) const {
-  std::vector<Variant> arguments;
-  arguments.push_back(std::move(value));
+  std::vector<Variant> arguments = Arguments(std::move(value));
   Invoke(name, DISPATCH_PROPERTYPUT, arguments);
 }
 

@@ -35,8 +35,6 @@ class Variant {
   static Variant Date(double v);
   static Variant Boolean(bool v);
   static Variant Text(const std::string& utf8);
-  // An optional argument left out.
-  static Variant Missing();
   // A reference to another VARIANT, for [out] arguments; the referenced one must outlive this.
   static Variant RefTo(VARIANT* target);
   // Takes an object reference (AddRef).
@@ -46,6 +44,8 @@ class Variant {
   const VARIANT& value() const { return value_; }
 
  private:
+  explicit Variant(VARTYPE type);
+
   VARIANT value_;
 };
 
