@@ -5,12 +5,17 @@
 #include "common/text.h"
 
 AppError SystemError(unsigned long code) {
+  std::string text = SystemMessageText(code);
+  if (text.empty()) text = "Error del sistema " + std::to_string(code) + ".";
+  return AppError{static_cast<long>(code), text};
+}
+
+std::string SystemMessageText(unsigned long code) {
   wchar_t* buffer = nullptr;
   DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  if (text.empty()) text = L"Error del sistema " + std::to_wstring(code) + L".";
-  return AppError{static_cast<long>(code), Narrow(text)};
+  return Narrow(text);
 }

@@ -2,6 +2,11 @@
 // description ("Error # 32; ...").
 #pragma once
 
+#include <string>
+
 #include "common/app_error.h"
 
 AppError SystemError(unsigned long code);
+
+// The system's text for an error code or HRESULT without its line break; empty when it has none.
+std::string SystemMessageText(unsigned long code);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/text.h"
+#include "common/system_error.h"
 #include "db/com_objects.h"
 
 namespace db {
@@ -21,12 +21,7 @@ long AdoErrorNumber(HRESULT hr) {
 }
 
 std::string DescribeHresult(HRESULT hr) {
-  wchar_t* buffer = nullptr;
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text;
-  if (length > 0 && buffer) text = WithoutTrailingBreaks(Narrow(std::wstring_view(buffer, length)));
-  if (buffer) LocalFree(buffer);
+  std::string text = SystemMessageText(static_cast<unsigned long>(hr));
   if (!text.empty()) return text;
   char fallback[32];
   std::snprintf(fallback, sizeof fallback, "Error 0x%08lX", static_cast<unsigned long>(hr));
