@@ -30,6 +30,11 @@ bool Exists(const std::string& path) {
   return attributes >= 0 && !(attributes & kAttrFolder);
 }
 
+// C:\... or \\server\share\...
+bool IsFullPath(const std::string& path) {
+  return (path.size() > 2 && path[1] == ':' && path[2] == '\\') || path.starts_with("\\\\");
+}
+
 long long SizeOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) return -1;
@@ -104,8 +109,8 @@ bool IsPresent(const std::string& path) {
 void RestoreLeftoverCopies(const std::vector<FileToRecreate>& files) {
   std::set<std::string> used;
   for (const FileToRecreate& file : files) {
-    // A path without a folder belongs to no installation (its folder setting is empty).
-    if (FolderOf(file.path).empty() || used.count(ToUpper(file.temporaryPath))) continue;
+    // An empty folder setting makes paths relative to wherever the program was started.
+    if (!IsFullPath(file.path) || !IsFullPath(file.temporaryPath) || used.count(ToUpper(file.temporaryPath))) continue;
     if (!Exists(file.temporaryPath) || Exists(file.path)) continue;
     used.insert(ToUpper(file.temporaryPath));
     try {

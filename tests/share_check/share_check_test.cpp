@@ -271,6 +271,25 @@ TEST_F(ShareCheck, LeftoverCopyWhoseFileIsMissingIsPutBackNeverDeleted) {
   }
 }
 
+TEST_F(ShareCheck, WithoutAProgramFolderNothingIsPutBackFromWhereverTheProgramRuns) {
+  // Copies reached through a relative Lib\ belong to no installation.
+  TempFolder elsewhere;
+  MakeFolder(elsewhere.path() + "Lib\\");
+  install_.CreateFileAt(elsewhere.path() + "Lib\\Tslems.md_");
+  DeleteFileW(Widen(install_.programFolder() + "Tslems.md_").c_str());
+  install_.SetSetting("Tessa110", "Ubicacion", "");
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW(Widen(elsewhere.path()).c_str());
+  const Files before = install_.Files();
+  ScriptedMessageBoxes boxes;
+  StartShareCheck();
+  SetCurrentDirectoryW(previous);
+  EXPECT_EQ(boxes.Texts(), Texts{kProgramMissing});
+  EXPECT_EQ(install_.Files(), before);
+  EXPECT_TRUE(PathExists(elsewhere.path() + "Lib\\Tslems.md_"));
+}
+
 TEST_F(ShareCheck, LeftoverCopyIsMadeAnewWhileItsFileIsThere) {
   MakeFolder(install_.LibFolder());
   WriteWholeFile(install_.LibFolder() + "TsleEM.md_", "a copy of an earlier run");
