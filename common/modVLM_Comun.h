@@ -8,6 +8,7 @@
 #include "common/date_codes.h"
 #include "common/directory_search.h"
 #include "common/field_highlight.h"
+#include "common/file_copy.h"
 #include "common/file_operations.h"
 #include "common/file_presence.h"
 #include "common/folder_dialog.h"
