@@ -1,0 +1,47 @@
+// Runs a program under tools/uirobot.exe, the way end-to-end tests drive the real programs,
+// and returns what the robot saw. Script steps are those of tools/uirobot/script.h, e.g.
+//
+//   RobotRun run = RunWithRobot("Tsl110_USD.exe", {"answer Yes", "answer OK"});
+//   ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+//   EXPECT_EQ(run.dialogs[0].text, "¿Desea ...?");
+//
+// The robot, the program and this test share the test's Wine prefix and display.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/uirobot/robot_protocol.h"
+
+struct RobotDialog {
+  std::string title;
+  std::string text;
+  std::vector<std::pair<int, std::string>> buttons;  // id, caption, in the dialog's order
+  std::string icon;     // error, information, question, warning, none, unknown
+  std::string pressed;  // "6", "unexpected:2", or "" when the robot pressed nothing
+};
+
+struct RobotRun {
+  int robotExitCode = -1;    // a uirobot::ExitCode; -1 when the robot itself did not end
+  int programExitCode = -1;  // -1 when the log has no exit line
+  std::vector<RobotDialog> dialogs;
+  std::vector<std::string> events;  // every other log line, fields unescaped and joined by TAB
+  std::string log;                  // the whole log, for failure messages
+};
+
+struct RobotOptions {
+  std::vector<std::string> arguments;  // the program's arguments
+  std::string folder;                  // its current folder; empty: its own folder
+  int timeoutSeconds = 30;             // the robot's timeout; this side waits 30 s more
+};
+
+// `program` is a path, or a file name of the programs folder (ProgramsFolder()).
+RobotRun RunWithRobot(const std::string& program, const std::vector<std::string>& script,
+                      const RobotOptions& options = {});
+
+// Pixel (x, y) of a 24-bit BMP file, (0, 0) the top left; CLR_INVALID when the file is not
+// one or the point lies outside.
+COLORREF BmpPixel(const std::string& path, int x, int y);

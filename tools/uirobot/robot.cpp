@@ -1,0 +1,155 @@
+#include "tools/uirobot/robot.h"
+
+#include "tools/uirobot/dialog_reader.h"
+#include "tools/uirobot/window_actions.h"
+
+namespace uirobot {
+
+namespace {
+
+constexpr DWORD kPollMilliseconds = 50;
+
+}  // namespace
+
+Robot::Robot(WatchedProcess& program, RobotLog& log, std::vector<Step> steps, DWORD timeoutMilliseconds)
+    : program_(program), log_(log), steps_(std::move(steps)), timeout_(timeoutMilliseconds) {}
+
+ExitCode Robot::Run() {
+  const DWORD started = GetTickCount();
+  size_t next = 0;
+  while (!program_.HasEnded()) {
+    if (GetTickCount() - started >= timeout_) {
+      log_.Event({"timeout"});
+      GiveUp(kTimedOut);
+      break;
+    }
+    const Step* step = next < steps_.size() ? &steps_[next] : nullptr;
+    if (step == nullptr || (step->kind != StepKind::Answer && step->kind != StepKind::Wait)) {
+      DismissUnexpectedDialogs();
+    }
+    Progress progress = step == nullptr ? Progress::NotYet : Attempt(*step);
+    if (progress == Progress::Failed) {
+      GiveUp(kStepFailed);
+      break;
+    }
+    if (progress == Progress::Done) {
+      log_.Event({"step", std::to_string(step->line), step->source});
+      ++next;
+      stepBegun_ = false;
+      continue;
+    }
+    Sleep(kPollMilliseconds);
+  }
+  log_.Event({"exit", std::to_string(program_.ExitCode())});
+  if (next < steps_.size()) {
+    log_.Event({"stepsleft", std::to_string(steps_.size() - next)});
+    Fail(kStepsLeft);
+  }
+  return result_;
+}
+
+Robot::Progress Robot::Attempt(const Step& step) {
+  if (!PressedDialogsClosed()) return Progress::NotYet;
+  if (!stepBegun_) {
+    stepBegun_ = true;
+    stepBegan_ = GetTickCount();
+  }
+  switch (step.kind) {
+    case StepKind::Answer:
+      return Answer(step);
+    case StepKind::Wait:
+      return GetTickCount() - stepBegan_ >= static_cast<DWORD>(step.number) ? Progress::Done : Progress::NotYet;
+    default:
+      return ActOnMainWindow(step);
+  }
+}
+
+Robot::Progress Robot::Answer(const Step& step) {
+  std::vector<HWND> dialogs = NewDialogs();
+  if (dialogs.empty()) return Progress::NotYet;
+  HWND dialog = dialogs.front();
+  recorded_.insert(dialog);
+  DialogRecord record = ReadDialog(dialog);
+  if (!HasButton(record, step.id)) {
+    log_.Dialog(record, "");
+    return Fault(step, "the dialog has no button " + std::to_string(step.id));
+  }
+  log_.Dialog(record, std::to_string(step.id));
+  PressButton(dialog, step.id);
+  return Progress::Done;
+}
+
+Robot::Progress Robot::ActOnMainWindow(const Step& step) {
+  HWND window = program_.MainWindow();
+  if (window == nullptr || !program_.HasStarted()) return Progress::NotYet;
+  HWND control = nullptr;
+  if (step.kind == StepKind::Click || step.kind == StepKind::Select || step.kind == StepKind::Focus ||
+      step.kind == StepKind::Type) {
+    control = FindControl(window, step.id);
+    if (control == nullptr) return Progress::NotYet;
+  }
+  std::string error;
+  switch (step.kind) {
+    case StepKind::WaitWindow: break;
+    case StepKind::Click: ClickControl(control); break;
+    case StepKind::Command: SendCommand(window, step.id); break;
+    case StepKind::Select:
+      if (!SelectEntry(control, step.number, error)) return Fault(step, error);
+      break;
+    case StepKind::Focus:
+      if (!GiveFocus(control, error)) return Fault(step, error);
+      break;
+    case StepKind::Type: TypeText(control, step.text); break;
+    case StepKind::Screenshot:
+      if (!SaveScreenshot(window, step.text, error)) return Fault(step, error);
+      break;
+    case StepKind::Close: SendClose(window); break;
+    case StepKind::Answer:
+    case StepKind::Wait: break;  // not window steps
+  }
+  return Progress::Done;
+}
+
+Robot::Progress Robot::Fault(const Step& step, const std::string& what) {
+  log_.Event({"error", "line " + std::to_string(step.line) + " (" + step.source + "): " + what});
+  return Progress::Failed;
+}
+
+bool Robot::PressedDialogsClosed() {
+  for (HWND dialog : recorded_) {
+    if (IsWindow(dialog) && IsWindowVisible(dialog)) return false;
+  }
+  return true;
+}
+
+std::vector<HWND> Robot::NewDialogs() {
+  std::erase_if(recorded_, [](HWND dialog) { return !IsWindow(dialog); });
+  std::vector<HWND> fresh;
+  for (HWND dialog : program_.VisibleDialogs()) {
+    if (!recorded_.contains(dialog)) fresh.push_back(dialog);
+  }
+  return fresh;
+}
+
+void Robot::DismissUnexpectedDialogs() {
+  for (HWND dialog : NewDialogs()) {
+    recorded_.insert(dialog);
+    DialogRecord record = ReadDialog(dialog);
+    int button = DismissButton(record);
+    log_.Dialog(record, "unexpected:" + std::to_string(button));
+    PressButton(dialog, button);
+    Fail(kUnexpectedDialog);
+  }
+}
+
+void Robot::GiveUp(ExitCode reason) {
+  Fail(reason);
+  program_.Kill();
+  log_.Event({"killed"});
+}
+
+void Robot::Fail(ExitCode reason) {
+  if (result_ == kSucceeded) result_ = reason;
+}
+
+}  // namespace uirobot

@@ -1,0 +1,53 @@
+// Runs a script's steps against a watched program, recording every dialog it shows.
+//
+// - Steps run in order; each waits (polling every 50 ms) until it can be done: a dialog for
+//   `answer`, the main window or the named control for the others, the time for `wait`.
+// - A step starts only once every dialog the robot pressed has closed.
+// - A dialog that becomes visible while the step under way is neither `answer` nor `wait` is
+//   unexpected: it is recorded and dismissed (DismissButton). A dialog that comes during a
+//   `wait` is left for the step after it.
+// - The run ends when the program ends. At the timeout, or when a step cannot be done, the
+//   program is killed.
+#pragma once
+
+#include <windows.h>
+
+#include <set>
+#include <vector>
+
+#include "tools/uirobot/robot_log.h"
+#include "tools/uirobot/robot_protocol.h"
+#include "tools/uirobot/script.h"
+#include "tools/uirobot/watched_process.h"
+
+namespace uirobot {
+
+class Robot {
+ public:
+  Robot(WatchedProcess& program, RobotLog& log, std::vector<Step> steps, DWORD timeoutMilliseconds);
+  ExitCode Run();
+
+ private:
+  enum class Progress { NotYet, Done, Failed };
+
+  Progress Attempt(const Step& step);
+  Progress Answer(const Step& step);
+  Progress ActOnMainWindow(const Step& step);
+  Progress Fault(const Step& step, const std::string& what);
+  bool PressedDialogsClosed();
+  std::vector<HWND> NewDialogs();
+  void DismissUnexpectedDialogs();
+  void GiveUp(ExitCode reason);
+  void Fail(ExitCode reason);
+
+  WatchedProcess& program_;
+  RobotLog& log_;
+  std::vector<Step> steps_;
+  DWORD timeout_;
+  std::set<HWND> recorded_;  // dialogs in the log (and pressed), while they exist
+  bool stepBegun_ = false;
+  DWORD stepBegan_ = 0;
+  ExitCode result_ = kSucceeded;
+};
+
+}  // namespace uirobot

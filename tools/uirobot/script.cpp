@@ -1,0 +1,126 @@
+#include "tools/uirobot/script.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "common/text.h"
+
+namespace uirobot {
+
+namespace {
+
+// What follows a step's name on its line.
+enum class Arguments { None, Button, Id, IdAndNumber, IdAndText, Number, Text };
+
+struct StepSyntax {
+  const char* name;
+  StepKind kind;
+  Arguments arguments;
+};
+
+const StepSyntax kSyntax[] = {
+    {"answer", StepKind::Answer, Arguments::Button},
+    {"click", StepKind::Click, Arguments::Id},
+    {"command", StepKind::Command, Arguments::Id},
+    {"select", StepKind::Select, Arguments::IdAndNumber},
+    {"focus", StepKind::Focus, Arguments::Id},
+    {"type", StepKind::Type, Arguments::IdAndText},
+    {"wait", StepKind::Wait, Arguments::Number},
+    {"waitwindow", StepKind::WaitWindow, Arguments::None},
+    {"screenshot", StepKind::Screenshot, Arguments::Text},
+    {"close", StepKind::Close, Arguments::None},
+};
+
+const std::pair<const char*, int> kButtonNames[] = {
+    {"OK", IDOK}, {"Cancel", IDCANCEL}, {"Abort", IDABORT}, {"Retry", IDRETRY},
+    {"Ignore", IDIGNORE}, {"Yes", IDYES}, {"No", IDNO},
+};
+
+// A whole decimal number (negative allowed), nothing else.
+bool ReadNumber(const std::string& word, int& number) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  long value = std::strtol(word.c_str(), &end, 10);
+  if (*end != '\0') return false;
+  number = static_cast<int>(value);
+  return true;
+}
+
+bool ReadButton(const std::string& word, int& id) {
+  for (const auto& [name, value] : kButtonNames) {
+    if (EqualsIgnoringCase(word, name)) {
+      id = value;
+      return true;
+    }
+  }
+  return ReadNumber(word, id);
+}
+
+// Splits off the first blank-separated word; `rest` is what follows the one blank after it.
+std::string FirstWord(const std::string& text, std::string& rest) {
+  size_t blank = text.find(' ');
+  if (blank == std::string::npos) {
+    rest.clear();
+    return text;
+  }
+  rest = text.substr(blank + 1);
+  return text.substr(0, blank);
+}
+
+bool ReadArguments(Arguments arguments, const std::string& text, Step& step) {
+  std::string rest;
+  std::string word = FirstWord(text, rest);
+  switch (arguments) {
+    case Arguments::None: return text.empty();
+    case Arguments::Button: return rest.empty() && ReadButton(word, step.id);
+    case Arguments::Id: return rest.empty() && ReadNumber(word, step.id);
+    case Arguments::Number: return rest.empty() && ReadNumber(word, step.number) && step.number >= 0;
+    case Arguments::IdAndNumber: {
+      std::string afterId = rest;
+      std::string second = FirstWord(afterId, rest);
+      return rest.empty() && ReadNumber(word, step.id) && ReadNumber(second, step.number) && step.number >= 0;
+    }
+    case Arguments::IdAndText:
+      step.text = rest;
+      return ReadNumber(word, step.id);
+    case Arguments::Text:
+      step.text = text;
+      return !text.empty();
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& utf8, std::vector<Step>& steps, std::string& error) {
+  std::string text = utf8.rfind("\xEF\xBB\xBF", 0) == 0 ? utf8.substr(3) : utf8;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    line = line.substr(first);
+
+    std::string rest;
+    std::string name = FirstWord(line, rest);
+    const StepSyntax* syntax = nullptr;
+    for (const StepSyntax& candidate : kSyntax) {
+      if (name == candidate.name) syntax = &candidate;
+    }
+    Step step;
+    if (syntax == nullptr || !ReadArguments(syntax->arguments, rest, step)) {
+      error = "script line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+      return false;
+    }
+    step.kind = syntax->kind;
+    step.line = number;
+    step.source = line;
+    steps.push_back(step);
+  }
+  return true;
+}
+
+}  // namespace uirobot

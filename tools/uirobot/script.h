@@ -1,0 +1,34 @@
+// The robot's script: UTF-8 text, one step a line; '#' comments and blank lines are ignored.
+//
+//   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|id>  wait for the next dialog, press that button
+//   click <control id>            WM_COMMAND BN_CLICKED from a control of the main window
+//   command <id>                  WM_COMMAND id to the main window (menu, toolbar)
+//   select <control id> <index>   choose a combo box or list box entry, notify the owner
+//   focus <control id>            give a control the keyboard focus
+//   type <control id> <text>      set a text box's text (the rest of the line, as it stands)
+//   wait <milliseconds>
+//   waitwindow                    wait until the main window is visible
+//   screenshot <file.bmp>         the main window's client area as a 24-bit BMP
+//   close                         WM_CLOSE to the main window
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace uirobot {
+
+enum class StepKind { Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close };
+
+struct Step {
+  StepKind kind = StepKind::Wait;
+  int line = 0;          // line number in the script, for the log
+  std::string source;    // the line as written
+  int id = 0;            // button, control or command id
+  int number = 0;        // entry index or milliseconds
+  std::string text;      // text to type or file to write
+};
+
+// Reads a script; on a bad line returns false with `error` naming the line.
+bool ParseScript(const std::string& utf8, std::vector<Step>& steps, std::string& error);
+
+}  // namespace uirobot

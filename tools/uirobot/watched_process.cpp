@@ -1,0 +1,85 @@
+#include "tools/uirobot/watched_process.h"
+
+#include "common/text.h"
+#include "tools/uirobot/robot_protocol.h"
+
+namespace uirobot {
+
+WatchedProcess::~WatchedProcess() {
+  if (process_ != nullptr) CloseHandle(process_);
+}
+
+bool WatchedProcess::Start(const std::wstring& commandLine, const std::wstring& folder, std::string& error) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  std::wstring line = commandLine;  // CreateProcessW may write into it
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
+    error = "cannot start " + Narrow(commandLine) + " (Windows error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  CloseHandle(started.hThread);
+  process_ = started.hProcess;
+  processId_ = started.dwProcessId;
+  return true;
+}
+
+bool WatchedProcess::HasEnded() const { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
+
+bool WatchedProcess::HasStarted() const { return WaitForInputIdle(process_, 0) != WAIT_TIMEOUT; }
+
+DWORD WatchedProcess::ExitCode() const {
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+void WatchedProcess::Kill() {
+  TerminateProcess(process_, kKilledExitCode);
+  WaitForSingleObject(process_, 10000);
+}
+
+std::vector<HWND> WatchedProcess::VisibleWindows() const {
+  struct Search {
+    DWORD processId;
+    std::vector<HWND> found;
+  } search{processId_, {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == search->processId && IsWindowVisible(window)) search->found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<HWND> WatchedProcess::VisibleDialogs() const {
+  std::vector<HWND> dialogs;
+  for (HWND window : VisibleWindows()) {
+    if (IsDialog(window)) dialogs.push_back(window);
+  }
+  return dialogs;
+}
+
+HWND WatchedProcess::MainWindow() const {
+  for (HWND window : VisibleWindows()) {
+    if (!IsDialog(window) && GetWindow(window, GW_OWNER) == nullptr) return window;
+  }
+  return nullptr;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+bool HasClass(HWND window, const wchar_t* name) { return lstrcmpiW(ClassOf(window).c_str(), name) == 0; }
+
+bool IsDialog(HWND window) { return HasClass(window, L"#32770"); }
+
+}  // namespace uirobot

@@ -1,0 +1,121 @@
+#include "tools/uirobot/window_actions.h"
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "common/text.h"
+#include "tools/uirobot/pixels.h"
+#include "tools/uirobot/watched_process.h"
+
+namespace uirobot {
+
+namespace {
+
+// How long a sent message may take before the robot goes on without its reply (the target
+// still gets the message; a handler that opens a modal box does not reply until it closes).
+constexpr UINT kReplyMilliseconds = 1000;
+// Time for a repainted window to reach the screen.
+constexpr DWORD kPaintSettleMilliseconds = 300;
+
+LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kReplyMilliseconds, &result);
+  return static_cast<LRESULT>(result);
+}
+
+void Notify(HWND control, WORD code) {
+  SendNotifyMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                     reinterpret_cast<LPARAM>(control));
+}
+
+}  // namespace
+
+HWND FindControl(HWND window, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(data);
+        if (GetDlgCtrlID(child) != search->id) return TRUE;
+        search->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void ClickControl(HWND control) { Notify(control, BN_CLICKED); }
+
+void SendCommand(HWND window, int id) { SendNotifyMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+bool SelectEntry(HWND control, int index, std::string& error) {
+  bool combo = HasClass(control, L"ComboBox");
+  if (!combo && !HasClass(control, L"ListBox")) {
+    error = "control " + std::to_string(GetDlgCtrlID(control)) + " is a " + Narrow(ClassOf(control)) + ", not a list";
+    return false;
+  }
+  LRESULT count = SendWithin(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+  if (index >= count) {
+    error = "control " + std::to_string(GetDlgCtrlID(control)) + " has " + std::to_string(count) +
+            " entries, none with index " + std::to_string(index);
+    return false;
+  }
+  SendWithin(control, combo ? CB_SETCURSEL : LB_SETCURSEL, index, 0);
+  Notify(control, combo ? CBN_SELCHANGE : LBN_SELCHANGE);
+  return true;
+}
+
+void TypeText(HWND control, const std::string& utf8) {
+  std::wstring text = Widen(utf8);
+  SendWithin(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (GetWindowLongW(control, GWL_STYLE) & ES_MULTILINE) Notify(control, EN_CHANGE);
+}
+
+bool GiveFocus(HWND control, std::string& error) {
+  // SetFocus works only on windows of the caller's input state, and it waits for the focus
+  // messages to be handled: a helper thread joins the target's input state and may stay
+  // blocked while a handler shows a message box, without holding the robot.
+  DWORD targetThread = GetWindowThreadProcessId(control, nullptr);
+  auto finished = std::make_shared<std::promise<bool>>();
+  std::future<bool> focused = finished->get_future();
+  std::thread([control, targetThread, finished] {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // a thread needs a queue to attach
+    DWORD self = GetCurrentThreadId();
+    bool attached = AttachThreadInput(self, targetThread, TRUE);
+    if (attached) {
+      SetFocus(control);
+      AttachThreadInput(self, targetThread, FALSE);
+    }
+    finished->set_value(attached);
+  }).detach();
+  if (focused.wait_for(std::chrono::milliseconds(kReplyMilliseconds)) == std::future_status::ready &&
+      !focused.get()) {
+    error = "cannot join the input state of the program's thread";
+    return false;
+  }
+  return true;
+}
+
+bool SaveScreenshot(HWND window, const std::string& utf8Path, std::string& error) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  SendWithin(window, WM_NULL, 0, 0);
+  Sleep(kPaintSettleMilliseconds);
+  RECT client;
+  GetClientRect(window, &client);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  if (!WriteBmp(Widen(utf8Path), CaptureScreen(client))) {
+    error = "cannot write the screenshot " + utf8Path;
+    return false;
+  }
+  return true;
+}
+
+void SendClose(HWND window) { SendNotifyMessageW(window, WM_CLOSE, 0, 0); }
+
+}  // namespace uirobot
