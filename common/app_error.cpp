@@ -1,5 +1,12 @@
 #include "common/app_error.h"
 
+#include <new>
+
 std::string AppError::Format() const {
   return "Error # " + std::to_string(number) + "; " + description;
+}
+
+AppError UnexpectedError(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return {7, "Memoria insuficiente"};
+  return {5, error.what()};
 }

@@ -2,6 +2,7 @@
 // reported errors ("Error # " + number + "; " + description).
 #pragma once
 
+#include <exception>
 #include <string>
 
 struct AppError {
@@ -11,6 +12,10 @@ struct AppError {
   // "Error # <number>; <description>"
   std::string Format() const;
 };
+
+// An exception nobody expected, as the programs report it: out of memory is error 7, anything
+// else error 5 with the exception's own text.
+AppError UnexpectedError(const std::exception& error);
 
 // "The program ends at once": thrown from deep inside a routine, caught by the entry point.
 struct ProgramEnd {};

@@ -18,6 +18,9 @@ inline constexpr const char* kCatalogueFile = "Tslems.md_";
 // The second database file the main program keeps in its database folder.
 inline constexpr const char* kSecondDatabaseFile = "TsleEM.md_";
 inline constexpr const char* kProgramRegistryKey = "SOFTWARE\\Velmora\\Tessaline_110";
+// What a server's share shows at its root: the verifier file and the program folder.
+inline constexpr const char* kServerVerifierFile = "Tessa110r.ina";
+inline constexpr const char* kProgramFolderName = "Tsl";
 
 // The version as messages show it (format "0.00": 1.10).
 inline std::string ProductVersionText() {

@@ -1,7 +1,6 @@
 #include "common/registry.h"
 
 #include <algorithm>
-#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -22,11 +21,6 @@ void ReportUnexpected(const std::string& errorText, const std::string& title, co
   if (errorText.empty() && title.empty()) return;
   ui::ShowMessage(errorText + kLineBreak + "Error # " + std::to_string(error.number) + ", " + error.description,
                   title, MB_ICONINFORMATION | MB_OK);
-}
-
-AppError UnexpectedError(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e)) return {7, "Memoria insuficiente"};
-  return {5, e.what()};
 }
 
 void ShowNotFound(const std::string& notFoundText, const std::string& title) {

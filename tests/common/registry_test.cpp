@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text.h"
-#include "tests/common/registry_fixture.h"
+#include "tests/support/registry_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
 
 namespace {

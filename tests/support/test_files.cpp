@@ -50,6 +50,11 @@ std::string WindowsFolder() {
   return Narrow(buffer) + "\\";
 }
 
+void RemoveSettingsFile(const std::string& name) {
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, Widen(name).c_str());
+  DeleteFileW(Widen(WindowsFolder() + name).c_str());
+}
+
 std::string ReadWholeFile(const std::string& path) {
   HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, 0, nullptr);

@@ -21,6 +21,9 @@ class TempFolder {
 void RemoveTree(const std::string& folder);
 
 std::string WindowsFolder();  // with a trailing backslash
+// Deletes a settings file of the Windows folder (named without a folder), first dropping the
+// copy the system may keep of it, so that the next read finds the file gone.
+void RemoveSettingsFile(const std::string& name);
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);

@@ -1,4 +1,4 @@
-#include "tests/common/registry_fixture.h"
+#include "tests/support/registry_fixture.h"
 
 #include <sddl.h>
 

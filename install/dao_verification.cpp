@@ -1,0 +1,77 @@
+// pfaVerifDAO: the main program needs DAO 3.5 or 3.6; when the system does not say where they
+// live, the library is looked for in the standard shared folder and recorded for DAO.
+#include <windows.h>
+
+#include <exception>
+
+#include "common/app_error.h"
+#include "common/directory_search.h"
+#include "common/path_text.h"
+#include "common/product.h"
+#include "common/registry.h"
+#include "common/system_folders.h"
+#include "common/text.h"
+#include "install/modInstalar.h"
+#include "ui/message_box.h"
+
+namespace {
+
+constexpr const char* kDaoKey = "SOFTWARE\\Microsoft\\Shared Tools\\Dao350";
+constexpr const char* kStandardDaoFolder = "C:\\Archivos de programa\\Archivos comunes\\Microsoft Shared\\DAO\\";
+constexpr const char* kDaoBelowCommonFiles = "Microsoft Shared\\DAO\\";
+// In search order.
+constexpr const char* kDao35 = "DAO350.DLL";
+constexpr const char* kDao36 = "dao360.dll";
+
+// The library's name as the folder holds it; empty when neither is there.
+std::string FindDaoLibrary(const std::string& folder) {
+  std::string found = FirstDirectoryEntry(folder + kDao35, kAttrNormal);
+  if (!EqualsIgnoringCase(found, kDao35)) found = FirstDirectoryEntry(folder + kDao36, kAttrNormal);
+  if (EqualsIgnoringCase(found, kDao35) || EqualsIgnoringCase(found, kDao36)) return found;
+  return {};
+}
+
+int VerifyDao() {
+  if (!DaoFolder().empty()) return 0;
+
+  std::string folder = CommonFilesFolder();
+  if (folder.empty()) {
+    folder = kStandardDaoFolder;
+  } else {
+    AddTrailingBackslash(folder);
+    folder += kDaoBelowCommonFiles;
+  }
+  const std::string library = FindDaoLibrary(folder);
+  if (library.empty()) {
+    ui::ShowMessage("No ha sido posible localizar la librería DAO 3.60", "Verificación de Librerías",
+                    MB_ICONERROR | MB_OK);
+    throw ProgramEnd{};
+  }
+
+  RegistryKey key;
+  if (OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kDaoKey, false, "", "", "", false))
+    QueryRegistryValue(key.get(), "Path", "", "", true, folder + library);
+  return 0;
+}
+
+std::string ErrorTitle(DaoCheckCaller caller) {
+  return std::string(kProductName) + (caller == DaoCheckCaller::Verifier ? " v " : " ") + ProductVersionText();
+}
+
+void ReportFailure(DaoCheckCaller caller, const AppError& error) {
+  ui::ShowMessage(std::string("Error al realizar verificación de DAO 3.60") + kLineBreak + error.Format(),
+                  ErrorTitle(caller), MB_ICONERROR | MB_OK);
+}
+
+}  // namespace
+
+int pfaVerifDAO(DaoCheckCaller caller) {
+  try {
+    return VerifyDao();
+  } catch (const AppError& error) {
+    ReportFailure(caller, error);
+  } catch (const std::exception& error) {
+    ReportFailure(caller, UnexpectedError(error));
+  }
+  return -1;
+}

@@ -1,0 +1,91 @@
+// modInstalar: the installation routines the type changer and the verifier share. Registering
+// the program, its Start-menu shortcuts, finding where an installation belongs and checking the
+// DAO libraries. Status results are 0 for success and -1 for failure.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// ---- Registration (program_registration.cpp) ----
+
+// The maker's uninstaller, kept in the Windows directory.
+inline constexpr const char* kUninstallerFile = "DInstVLM.exe";
+// The uninstaller's folder: the Windows directory, ending with a backslash.
+std::string UninstallerFolder();
+
+// Records the installation type and the program folder (ending with a backslash) in
+// Tessa110.ina, Velmora.INI, the program's registry key, the App Paths entry of Tessa110.exe,
+// the maker's program list and (when the uninstaller is there) the maker's uninstall entry.
+// -1 when the program key cannot be opened, when the registry or the caller holds a type that
+// is none of the four, or when a settings file refuses the type; nothing written before is
+// undone. Shows its own messages.
+int RegisterProgram(const std::string& installationType, const std::string& programLocation);
+
+// ---- Shortcuts (program_shortcuts.cpp, shell_link.cpp) ----
+
+// The location token of the Start menu's "Programs" folder.
+inline constexpr const char* kProgramsToken = "$(Programs)";
+
+// The shortcut maker, in place of the setup toolkit's fCreateShellLink and with its arguments:
+// the folder inside the location (empty: none), the link name without ".lnk", the target, the
+// target's arguments, the private flag (non-zero: the current user's Start menu; 0: all users')
+// and the location token. Its result is not used.
+using ShellLinkMaker = std::function<long(const std::string& folderName, const std::string& linkName,
+                                          const std::string& target, const std::string& arguments, long privateFlag,
+                                          const std::string& parentToken)>;
+// Replaces the maker; an empty function restores ours.
+void SetShellLinkMaker(ShellLinkMaker maker);
+// Calls the maker in place.
+long fCreateShellLink(const std::string& folderName, const std::string& linkName, const std::string& target,
+                      const std::string& arguments, long privateFlag, const std::string& parentToken);
+// Our maker: a shell link saved as linkName + ".lnk" in the Programs folder the private flag
+// selects, inside folderName (created when missing). 1 when saved, 0 otherwise (also for a
+// token other than "$(Programs)").
+long MakeShellLink(const std::string& folderName, const std::string& linkName, const std::string& target,
+                   const std::string& arguments, long privateFlag, const std::string& parentToken);
+
+// Puts the shortcut linkName + ".lnk" to `target` into the group folder of the Start menu's
+// Programs folder, whichever way the maker places it, and with `desktopCopy` copies it to the
+// desktop. `programsFolder` is the Programs folder to look in (found when empty); it becomes the
+// all-users folder when the link could only be found there, so the caller's next shortcut
+// starts from it. 0 when the grouped link exists at the end, -1 otherwise. `repeat` is set only
+// by the routine itself.
+int CreateProgramShortcut(const std::string& group, const std::string& linkName, const std::string& target,
+                          const std::string& parentToken, bool desktopCopy, std::string& programsFolder,
+                          bool repeat = false);
+
+// ---- Locating the installation (installation_location.cpp) ----
+
+// The maker's other programs, oldest first: rows 1 to 5 keep their settings in code + ".ini",
+// rows 6 to 17 in code + ".ina" (in the Windows directory, section = code); the program file is
+// code + "100.exe" in row 1 and code + ".exe" elsewhere.
+inline constexpr int kMakerProgramCount = 17;
+extern const char* const kMakerPrograms[kMakerProgramCount];
+
+// Root of the system drive ("C:\").
+std::string SystemDriveRoot();
+// SystemDriveRoot + "Archivos de programa\Velmora\Tsl\".
+std::string StandardProgramFolder();
+
+struct ProposedFolder {
+  std::string folder;  // ends with a backslash
+  bool found = false;  // true when it sits beside another installed program of the maker
+};
+// The local program folder for a single-user or server installation: "Tsl\" beside the most
+// recent of the maker's programs installed locally, otherwise the standard folder.
+ProposedFolder ProposeProgramFolder();
+
+// On a network terminal: the first network drive that shows Tessa110r.ina at its root or
+// Tsl\Tessa110.exe, as its root in upper case + "Tsl\"; empty when none does.
+std::string FindServerLocation();
+
+// ---- DAO libraries (dao_verification.cpp) ----
+
+// Whose title an unexpected error carries: the type changer's ("Tessaline 1.10") or the
+// verifier's ("Tessaline v 1.10").
+enum class DaoCheckCaller { TypeChanger, Verifier };
+
+// When the system does not say where the DAO libraries are, finds DAO350.DLL or dao360.dll in
+// the standard shared folder and records it as the DAO key's "Path". Neither library there:
+// a message, then ProgramEnd is thrown. 0, or -1 after an unexpected error (reported).
+int pfaVerifDAO(DaoCheckCaller caller);

@@ -1,0 +1,120 @@
+// RegisterProgram: the installation's type and folder wherever the main program and Windows
+// look for them.
+#include <windows.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "common/app_error.h"
+#include "common/directory_search.h"
+#include "common/installation_types.h"
+#include "common/path_text.h"
+#include "common/product.h"
+#include "common/registry.h"
+#include "common/settings_file.h"
+#include "common/text.h"
+#include "install/modInstalar.h"
+#include "ui/message_box.h"
+
+namespace {
+
+constexpr const char* kAppPathsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe";
+constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DInst_Velmora";
+constexpr const char* kUninstallName = "Orvantis - Programas Varios";
+constexpr const char* kTypeName = "TipoSeguridad";
+constexpr const char* kLocationName = "Ubicacion";
+constexpr const char* kProgramListSection = "Programas";
+constexpr int kProgramListSize = 20;
+
+constexpr const char* kErrorText = "Error al crear el registro del programa";
+constexpr const char* kNotFoundText =
+    "El programa no ha podido ser instalado debidamente, Favor de Verificar...\r\nError en el registro de Windows.";
+
+std::string RegistrationTitle() { return std::string(kProductName) + " v " + ProductVersionText() + " - Reg"; }
+
+// Opens one of the keys registration writes, creating it when missing; a key that can be
+// neither opened nor created has been reported when this returns false.
+bool OpenForRegistration(const char* path, RegistryKey& key) {
+  return OpenRegistryKey(HKEY_LOCAL_MACHINE, key, path, true, kErrorText, RegistrationTitle(), kNotFoundText, false);
+}
+
+// Writes the string value unless it already holds the same text (letter case ignored).
+void ReplaceWhenDifferent(const RegistryKey& key, const std::string& name, const std::string& value) {
+  QueryRegistryValue(key.get(), name, kErrorText, RegistrationTitle(), true, value);
+}
+
+// The program's entry in the maker's list: nothing when a key already holds it, otherwise the
+// first empty key of Prog01 to Prog20 receives it; a full list stays as it is.
+void AddToProgramList() {
+  std::string freeKey;
+  for (int number = 1; number <= kProgramListSize; ++number) {
+    char key[16];
+    std::snprintf(key, sizeof key, "Prog%02d", number);
+    const std::string entry = ReadIniValue(kMakerSettingsFile, kProgramListSection, key);
+    if (EqualsIgnoringCase(entry, kProgramCode)) return;
+    if (entry.empty() && freeKey.empty()) freeKey = key;
+  }
+  if (!freeKey.empty()) WriteIniValue(kMakerSettingsFile, kProgramListSection, freeKey, kProgramCode, false);
+}
+
+int Register(const std::string& installationType, const std::string& programLocation) {
+  RegistryKey programKey;
+  if (!OpenForRegistration(kProgramRegistryKey, programKey)) return -1;
+
+  // An installation of a type this system does not know is left alone.
+  const std::string storedType = QueryRegistryValue(programKey.get(), kTypeName, kErrorText, RegistrationTitle(), false, "");
+  if (!(storedType.empty() || IsKnownType(storedType)) || !IsKnownType(installationType)) return -1;
+
+  if (!WriteIniValue(kInstallSettingsFile, kInstallSection, kTypeName, installationType, true)) return -1;
+  if (!WriteIniValue(kMakerSettingsFile, kInstallSection, kTypeName, installationType, true)) return -1;
+
+  ReplaceWhenDifferent(programKey, kLocationName, programLocation);
+  ReplaceWhenDifferent(programKey, kTypeName, installationType);
+  programKey.Close();
+
+  RegistryKey appPaths;
+  if (OpenForRegistration(kAppPathsKey, appPaths)) {
+    ReplaceWhenDifferent(appPaths, "", programLocation + kMainProgramFile);
+    ReplaceWhenDifferent(appPaths, "Path", programLocation);
+    appPaths.Close();
+  }
+
+  AddToProgramList();
+
+  const std::string uninstaller = UninstallerFolder() + kUninstallerFile;
+  if (!FirstDirectoryEntry(uninstaller, kAttrNormal).empty()) {
+    RegistryKey uninstall;
+    if (OpenForRegistration(kUninstallKey, uninstall)) {
+      ReplaceWhenDifferent(uninstall, "DisplayName", kUninstallName);
+      ReplaceWhenDifferent(uninstall, "UninstallString", uninstaller);
+    }
+  }
+  return 0;
+}
+
+void ReportFailure(const AppError& error) {
+  ui::ShowMessage(std::string("Error al crear el registro de ") + kProductName + kLineBreak + error.Format(),
+                  std::string("Instalación de ") + kProductName, MB_ICONERROR | MB_OK);
+}
+
+}  // namespace
+
+std::string UninstallerFolder() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return {};
+  std::string path = Narrow(std::wstring_view(folder, length));
+  AddTrailingBackslash(path);
+  return path;
+}
+
+int RegisterProgram(const std::string& installationType, const std::string& programLocation) {
+  try {
+    return Register(installationType, programLocation);
+  } catch (const AppError& error) {
+    ReportFailure(error);
+  } catch (const std::exception& error) {
+    ReportFailure(UnexpectedError(error));
+  }
+  return -1;
+}

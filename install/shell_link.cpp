@@ -1,0 +1,88 @@
+// The shortcut maker: our own shell-link routine in place of the setup toolkit's
+// fCreateShellLink, replaceable so that tests can play the toolkit's ways of placing links.
+#include <windows.h>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include "common/file_operations.h"
+#include "common/path_text.h"
+#include "common/system_folders.h"
+#include "common/text.h"
+#include "install/modInstalar.h"
+
+namespace {
+
+ShellLinkMaker& Replacement() {
+  static ShellLinkMaker maker;
+  return maker;
+}
+
+// COM for this thread while the object lives (a thread that already has it keeps it).
+class ComScope {
+ public:
+  ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComScope() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
+// Owns one interface reference.
+template <typename Interface>
+class ComReference {
+ public:
+  ComReference() = default;
+  ~ComReference() {
+    if (pointer_) pointer_->Release();
+  }
+  ComReference(const ComReference&) = delete;
+  ComReference& operator=(const ComReference&) = delete;
+
+  Interface* operator->() const { return pointer_; }
+  explicit operator bool() const { return pointer_ != nullptr; }
+  void** out() { return reinterpret_cast<void**>(&pointer_); }
+
+ private:
+  Interface* pointer_ = nullptr;
+};
+
+bool SaveShellLink(const std::string& linkPath, const std::string& target, const std::string& arguments) {
+  ComScope com;
+  ComReference<IShellLinkW> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())))
+    return false;
+  if (FAILED(link->SetPath(Widen(target).c_str()))) return false;
+  link->SetArguments(Widen(arguments).c_str());
+  // The program starts in its own folder, where it finds its files.
+  link->SetWorkingDirectory(Widen(FolderOf(target)).c_str());
+  ComReference<IPersistFile> file;
+  if (FAILED(link->QueryInterface(IID_IPersistFile, file.out()))) return false;
+  return SUCCEEDED(file->Save(Widen(linkPath).c_str(), TRUE));
+}
+
+}  // namespace
+
+void SetShellLinkMaker(ShellLinkMaker maker) { Replacement() = std::move(maker); }
+
+long fCreateShellLink(const std::string& folderName, const std::string& linkName, const std::string& target,
+                      const std::string& arguments, long privateFlag, const std::string& parentToken) {
+  if (Replacement()) return Replacement()(folderName, linkName, target, arguments, privateFlag, parentToken);
+  return MakeShellLink(folderName, linkName, target, arguments, privateFlag, parentToken);
+}
+
+long MakeShellLink(const std::string& folderName, const std::string& linkName, const std::string& target,
+                   const std::string& arguments, long privateFlag, const std::string& parentToken) {
+  if (!EqualsIgnoringCase(parentToken, kProgramsToken)) return 0;
+  std::string folder = ProgramsFolder(privateFlag != 0);
+  if (!folderName.empty()) {
+    folder += folderName;
+    AddTrailingBackslash(folder);
+    if (!CreateFolderPath(folder)) return 0;
+  }
+  return SaveShellLink(folder + linkName + ".lnk", target, arguments) ? 1 : 0;
+}

@@ -1,0 +1,180 @@
+#include <windows.h>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+#include "common/windows_version.h"
+#include "install/modInstalar.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+const std::string kGroup = "Velmora";
+const std::string kLinkName = "Tessaline 1.10";
+
+// The shell's own answer for one of its folders, with a trailing backslash.
+std::string ShellFolder(int id) {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path);
+  return Narrow(path) + "\\";
+}
+
+// The target a link file opens, read back through the shell-link object.
+std::string LinkTarget(const std::string& linkPath) {
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  std::string target;
+  IShellLinkW* link = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&link)))) {
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+      wchar_t path[MAX_PATH] = {};
+      if (SUCCEEDED(file->Load(Widen(linkPath).c_str(), STGM_READ)) &&
+          SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH)))
+        target = Narrow(path);
+      file->Release();
+    }
+    link->Release();
+  }
+  CoUninitialize();
+  return target;
+}
+
+// Where a scripted toolkit puts its links, whatever it is asked.
+enum class Placement { UserGroup, AllUsersGroup, LooseInUserFolder };
+
+struct MakerCall {
+  std::string folderName;
+  long privateFlag;
+  bool operator==(const MakerCall&) const = default;
+};
+
+void PrintTo(const MakerCall& call, std::ostream* out) { *out << "(\"" << call.folderName << "\", " << call.privateFlag << ")"; }
+
+// Plays one of the toolkit's behaviours in place of the maker and records its calls.
+class ScriptedToolkit {
+ public:
+  ScriptedToolkit(Placement placement, const std::string& userFolder, const std::string& allUsersFolder) {
+    SetShellLinkMaker([=, this](const std::string& folderName, const std::string& linkName, const std::string& target,
+                                const std::string&, long privateFlag, const std::string&) {
+      calls_.push_back({folderName, privateFlag});
+      std::string folder = placement == Placement::AllUsersGroup ? allUsersFolder : userFolder;
+      if (placement != Placement::LooseInUserFolder && !folderName.empty()) folder += folderName + "\\";
+      MakeFolder(folder);
+      WriteWholeFile(folder + linkName + ".lnk", "vínculo a " + target);
+      return 1L;
+    });
+  }
+  ~ScriptedToolkit() { SetShellLinkMaker(nullptr); }
+  ScriptedToolkit(const ScriptedToolkit&) = delete;
+  ScriptedToolkit& operator=(const ScriptedToolkit&) = delete;
+
+  const std::vector<MakerCall>& calls() const { return calls_; }
+
+ private:
+  std::vector<MakerCall> calls_;
+};
+
+class ShortcutTest : public ::testing::Test {
+ protected:
+  ShortcutTest() {
+    // The caller creates the group folder first.
+    MakeFolder(userFolder_ + kGroup);
+    WriteWholeFile(target_, "MZ");
+  }
+  void SetUp() override { ASSERT_FALSE(EqualsIgnoringCase(userFolder_, allUsersFolder_)); }
+  ~ShortcutTest() override {
+    for (const std::string& folder : {userFolder_, allUsersFolder_}) {
+      RemoveTree(folder + kGroup);
+      DeleteFileW(Widen(folder + kLinkName + ".lnk").c_str());
+    }
+    DeleteFileW(Widen(DesktopCopy()).c_str());
+  }
+
+  std::string GroupedLink(const std::string& programsFolder) const { return programsFolder + kGroup + "\\" + kLinkName + ".lnk"; }
+  std::string DesktopCopy() const { return ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + kLinkName + ".lnk"; }
+
+  const std::string userFolder_ = ShellFolder(CSIDL_PROGRAMS);
+  const std::string allUsersFolder_ = ShellFolder(CSIDL_COMMON_PROGRAMS);
+  TempFolder temp_;
+  const std::string target_ = temp_.path() + "Tessa110.exe";
+  ScriptedMessageBoxes boxes_;  // the routine shows nothing
+};
+
+struct PlacementCase {
+  const char* name;
+  Placement placement;
+  bool windows9x;
+  std::vector<MakerCall> calls;
+  bool endsInAllUsersFolder;
+};
+
+class ToolkitPlacementTest : public ShortcutTest, public ::testing::WithParamInterface<PlacementCase> {
+ protected:
+  ~ToolkitPlacementTest() override { SetVersionRecordFunction(nullptr); }
+};
+
+TEST_P(ToolkitPlacementTest, EndsWithTheGroupedLink) {
+  const PlacementCase& c = GetParam();
+  if (c.windows9x)
+    SetVersionRecordFunction([](VersionRecord& record) {
+      record = {.majorVersion = 4, .minorVersion = 10, .platformId = 1};
+      return true;
+    });
+  ScriptedToolkit toolkit(c.placement, userFolder_, allUsersFolder_);
+  std::string programsFolder;
+
+  EXPECT_EQ(CreateProgramShortcut(kGroup, kLinkName, target_, "$(Programs)", false, programsFolder), 0);
+
+  EXPECT_EQ(toolkit.calls(), c.calls);
+  const std::string expectedFolder = c.endsInAllUsersFolder ? allUsersFolder_ : userFolder_;
+  EXPECT_TRUE(EqualsIgnoringCase(programsFolder, expectedFolder)) << programsFolder;
+  EXPECT_EQ(ReadWholeFile(GroupedLink(expectedFolder)), "vínculo a " + target_);
+  EXPECT_FALSE(PathExists(userFolder_ + kLinkName + ".lnk")) << "a loose link is moved into the group";
+  EXPECT_FALSE(PathExists(DesktopCopy()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolkitPlacementTest,
+    ::testing::Values(
+        PlacementCase{"PerUserGroup", Placement::UserGroup, false, {{"Velmora", 0}}, false},
+        PlacementCase{"PerUserGroupOnWindows98", Placement::UserGroup, true, {{"Velmora", -1}}, false},
+        // Four tries against the user's menu, then one against all users' menu.
+        PlacementCase{"AllUsersGroup",
+                      Placement::AllUsersGroup,
+                      false,
+                      {{"Velmora", 0}, {"Velmora", -1}, {"", 0}, {"", -1}, {"Velmora", 0}},
+                      true},
+        PlacementCase{"LooseLink", Placement::LooseInUserFolder, false, {{"Velmora", 0}, {"Velmora", -1}, {"", 0}}, false}),
+    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShortcutTest, TheDesktopCopyReplacesAnOlderOne) {
+  ScriptedToolkit toolkit(Placement::UserGroup, userFolder_, allUsersFolder_);
+  WriteWholeFile(DesktopCopy(), "vínculo anterior");
+  std::string programsFolder = userFolder_;
+
+  EXPECT_EQ(CreateProgramShortcut(kGroup, kLinkName, target_, "$(Programs)", true, programsFolder), 0);
+
+  EXPECT_EQ(ReadWholeFile(DesktopCopy()), "vínculo a " + target_);
+}
+
+// Our own maker: the private flag picks the Start menu, the link opens its target.
+TEST_F(ShortcutTest, OurMakerMakesLinksThatOpenTheirTarget) {
+  std::string programsFolder;
+
+  EXPECT_EQ(CreateProgramShortcut(kGroup, kLinkName, target_, "$(Programs)", true, programsFolder), 0);
+
+  EXPECT_TRUE(EqualsIgnoringCase(LinkTarget(GroupedLink(userFolder_)), target_)) << LinkTarget(GroupedLink(userFolder_));
+  EXPECT_TRUE(EqualsIgnoringCase(LinkTarget(DesktopCopy()), target_));
+  // On Windows NT the first call (private flag false) went to all users' menu.
+  EXPECT_TRUE(EqualsIgnoringCase(LinkTarget(GroupedLink(allUsersFolder_)), target_));
+  EXPECT_TRUE(EqualsIgnoringCase(programsFolder, userFolder_));
+}
+
+}  // namespace
