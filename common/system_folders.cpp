@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* kShellFoldersKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr const char* kCurrentVersionKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-constexpr const char* kDaoKey = "SOFTWARE\\Microsoft\\Shared Tools\\Dao350";
 constexpr const char* kShellFoldersTitle = "Verificación de Funciones Especiales";
 constexpr const char* kShellFoldersError = "Error al abrir el registro de Windows";
 
@@ -61,7 +60,7 @@ std::string SystemFolder() {
 std::string DaoFolder() {
   std::string folder;
   RegistryKey key;
-  if (OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kDaoKey, false, "", "", "", true)) {
+  if (OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kDaoRegistryKey, false, "", "", "", true)) {
     std::string path = QueryRegistryValue(key.get(), "Path", "", "", false, "");
     key.Close();
     // A path without any backslash gives a single backslash, which counts as found.
@@ -72,7 +71,7 @@ std::string DaoFolder() {
   }
   if (folder.empty()) {
     folder = CommonFilesFolder();
-    if (!folder.empty()) folder += "Microsoft Shared\\DAO\\";
+    if (!folder.empty()) folder += kDaoBelowCommonFiles;
   }
   return folder;
 }

@@ -4,6 +4,11 @@
 
 #include <string>
 
+// DAO 3.5 records its libraries' file in this key's "Path" value; without it they are looked
+// for in the common-files folder + kDaoBelowCommonFiles.
+inline constexpr const char* kDaoRegistryKey = "SOFTWARE\\Microsoft\\Shared Tools\\Dao350";
+inline constexpr const char* kDaoBelowCommonFiles = "Microsoft Shared\\DAO\\";
+
 // The Windows system folder; empty when the system gives none.
 std::string SystemFolder();
 

@@ -16,9 +16,7 @@
 
 namespace {
 
-constexpr const char* kDaoKey = "SOFTWARE\\Microsoft\\Shared Tools\\Dao350";
 constexpr const char* kStandardDaoFolder = "C:\\Archivos de programa\\Archivos comunes\\Microsoft Shared\\DAO\\";
-constexpr const char* kDaoBelowCommonFiles = "Microsoft Shared\\DAO\\";
 // In search order.
 constexpr const char* kDao35 = "DAO350.DLL";
 constexpr const char* kDao36 = "dao360.dll";
@@ -49,7 +47,7 @@ int VerifyDao() {
   }
 
   RegistryKey key;
-  if (OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kDaoKey, false, "", "", "", false))
+  if (OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kDaoRegistryKey, false, "", "", "", false))
     QueryRegistryValue(key.get(), "Path", "", "", true, folder + library);
   return 0;
 }
