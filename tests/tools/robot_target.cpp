@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cwchar>
 #include <string>
@@ -57,6 +58,18 @@ void OnCommand(HWND window, int id, int code, HWND control) {
   if (control == nullptr && id == kAskCommand) {
     int answer = MessageBoxW(window, Widen(kSaveQuestion).c_str(), L"Robot", MB_YESNO | MB_ICONQUESTION);
     Append(kEventsFile, "save " + std::to_string(answer));
+  }
+  if (control == nullptr && id == kFolderCommand) {
+    BROWSEINFOW info = {};
+    info.hwndOwner = window;
+    info.lpszTitle = L"Elige una carpeta";
+    info.ulFlags = BIF_RETURNONLYFSDIRS;
+    wchar_t chosen[MAX_PATH] = {};
+    if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info)) {
+      SHGetPathFromIDListW(item, chosen);
+      CoTaskMemFree(item);
+    }
+    Append(kEventsFile, "folder " + Narrow(chosen));
   }
   if (control == nullptr) return;
   if (id == kButton && code == BN_CLICKED) Append(kEventsFile, "click " + what);

@@ -172,4 +172,25 @@ TEST_F(RobotTest, FailsASelectionOutsideTheList) {
   EXPECT_THAT(run.events, Contains(HasSubstr("control 102 has 3 entries, none with index 3")));
 }
 
+TEST_F(RobotTest, ChoosesAFolderInTheFolderDialogOrCancelsIt) {
+  MakeFolder("C:\\Datos");
+  MakeFolder("C:\\Datos\\Año 2026");
+  RobotRun run = Run({"window"}, {"command 202", "folder C:\\Datos\\Año 2026", "command 202", "folder cancel",
+                                  "command 202", "folder C:\\windows", "close"});
+
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  EXPECT_THAT(Lines(kEventsFile), ElementsAre("folder C:\\Datos\\Año 2026", "folder ", "folder C:\\windows"));
+  ASSERT_EQ(run.dialogs.size(), 3u);
+  EXPECT_EQ(run.dialogs[0].pressed, "1");
+  EXPECT_EQ(run.dialogs[1].pressed, "2");
+  RemoveTree("C:\\Datos");
+}
+
+TEST_F(RobotTest, RefusesToAnswerAMessageBoxAsAFolderDialog) {
+  RobotRun run = Run({"window"}, {"command 201", "folder C:\\windows"});
+
+  EXPECT_EQ(run.robotExitCode, uirobot::kStepFailed) << run.log;
+  EXPECT_THAT(run.events, Contains(HasSubstr("not a folder dialog")));
+}
+
 }  // namespace

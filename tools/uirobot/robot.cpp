@@ -1,6 +1,7 @@
 #include "tools/uirobot/robot.h"
 
 #include "tools/uirobot/dialog_reader.h"
+#include "tools/uirobot/folder_dialog.h"
 #include "tools/uirobot/window_actions.h"
 
 namespace uirobot {
@@ -24,7 +25,8 @@ ExitCode Robot::Run() {
       break;
     }
     const Step* step = next < steps_.size() ? &steps_[next] : nullptr;
-    if (step == nullptr || (step->kind != StepKind::Answer && step->kind != StepKind::Wait)) {
+    if (step == nullptr || (step->kind != StepKind::Answer && step->kind != StepKind::Folder &&
+                            step->kind != StepKind::Wait)) {
       DismissUnexpectedDialogs();
     }
     Progress progress = step == nullptr ? Progress::NotYet : Attempt(*step);
@@ -57,6 +59,8 @@ Robot::Progress Robot::Attempt(const Step& step) {
   switch (step.kind) {
     case StepKind::Answer:
       return Answer(step);
+    case StepKind::Folder:
+      return AnswerFolderDialog(step);
     case StepKind::Wait:
       return GetTickCount() - stepBegan_ >= static_cast<DWORD>(step.number) ? Progress::Done : Progress::NotYet;
     default:
@@ -76,6 +80,30 @@ Robot::Progress Robot::Answer(const Step& step) {
   }
   log_.Dialog(record, std::to_string(step.id));
   PressButton(dialog, step.id);
+  return Progress::Done;
+}
+
+Robot::Progress Robot::AnswerFolderDialog(const Step& step) {
+  std::vector<HWND> dialogs = NewDialogs();
+  if (dialogs.empty()) return Progress::NotYet;
+  HWND dialog = dialogs.front();
+  recorded_.insert(dialog);
+  DialogRecord record = ReadDialog(dialog);
+  if (!IsFolderDialog(dialog)) {
+    log_.Dialog(record, "");
+    return Fault(step, "the dialog is not a folder dialog");
+  }
+  int button = IDCANCEL;
+  if (step.text != "cancel") {
+    std::string error;
+    if (!SelectFolder(dialog, step.text, error)) {
+      log_.Dialog(record, "");
+      return Fault(step, error);
+    }
+    button = IDOK;
+  }
+  log_.Dialog(record, std::to_string(button));
+  PressButton(dialog, button);
   return Progress::Done;
 }
 
@@ -105,6 +133,7 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
       break;
     case StepKind::Close: SendClose(window); break;
     case StepKind::Answer:
+    case StepKind::Folder:
     case StepKind::Wait: break;  // not window steps
   }
   return Progress::Done;

@@ -31,6 +31,7 @@ const StepSyntax kSyntax[] = {
     {"waitwindow", StepKind::WaitWindow, Arguments::None},
     {"screenshot", StepKind::Screenshot, Arguments::Text},
     {"close", StepKind::Close, Arguments::None},
+    {"folder", StepKind::Folder, Arguments::Text},
 };
 
 const std::pair<const char*, int> kButtonNames[] = {

@@ -10,6 +10,7 @@
 //   waitwindow                    wait until the main window is visible
 //   screenshot <file.bmp>         the main window's client area as a 24-bit BMP
 //   close                         WM_CLOSE to the main window
+//   folder <path>|cancel          wait for the next folder dialog; choose the folder and press OK, or Cancel
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@
 
 namespace uirobot {
 
-enum class StepKind { Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close };
+enum class StepKind { Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder };
 
 struct Step {
   StepKind kind = StepKind::Wait;

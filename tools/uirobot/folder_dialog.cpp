@@ -1,0 +1,155 @@
+#include "tools/uirobot/folder_dialog.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "common/text.h"
+#include "tools/uirobot/watched_process.h"
+
+namespace uirobot {
+
+namespace {
+
+constexpr UINT kReplyMilliseconds = 2000;
+constexpr DWORD kSelectMilliseconds = 8000;
+constexpr size_t kTextCharacters = MAX_PATH;
+
+// A block of the target process's memory, for messages whose parameters are pointers:
+// Windows does not carry those across processes.
+class RemoteMemory {
+ public:
+  RemoteMemory(HWND window, size_t size) : size_(size) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  ~RemoteMemory() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+  bool valid() const { return address_ != nullptr; }
+  void* address() const { return address_; }
+  bool Write(const void* data, size_t size, size_t offset = 0) {
+    return offset + size <= size_ &&
+           WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+  }
+  bool Read(void* data, size_t size, size_t offset = 0) {
+    return offset + size <= size_ &&
+           ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+  size_t size_;
+};
+
+HWND FolderTree(HWND dialog) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM result) -> BOOL {
+        if (!HasClass(child, WC_TREEVIEWW)) return TRUE;
+        *reinterpret_cast<HWND*>(result) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// The text of a tree item, read through a TVITEMW and a text buffer in the target's memory.
+std::string ItemText(HWND tree, HTREEITEM item) {
+  RemoteMemory memory(tree, sizeof(TVITEMW) + kTextCharacters * sizeof(wchar_t));
+  if (!memory.valid()) return {};
+  TVITEMW query = {};
+  query.mask = TVIF_TEXT;
+  query.hItem = item;
+  query.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(memory.address()) + sizeof(TVITEMW));
+  query.cchTextMax = kTextCharacters;
+  if (!memory.Write(&query, sizeof query)) return {};
+  DWORD_PTR ok = 0;
+  if (!SendMessageTimeoutW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(memory.address()), SMTO_NORMAL,
+                           kReplyMilliseconds, &ok) ||
+      !ok) {
+    return {};
+  }
+  std::wstring text(kTextCharacters, L'\0');
+  if (!memory.Read(text.data(), text.size() * sizeof(wchar_t), sizeof(TVITEMW))) return {};
+  text.resize(text.find(L'\0') == std::wstring::npos ? text.size() : text.find(L'\0'));
+  return Narrow(text);
+}
+
+HTREEITEM TreeItem(HWND tree, UINT which, HTREEITEM from) {
+  DWORD_PTR item = 0;
+  SendMessageTimeoutW(tree, TVM_GETNEXTITEM, which, reinterpret_cast<LPARAM>(from), SMTO_NORMAL, kReplyMilliseconds,
+                      &item);
+  return reinterpret_cast<HTREEITEM>(item);
+}
+
+// The folders of a path, from the drive down: C:\Datos\Tsl gives C:, Datos, Tsl.
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Whether the tree's selected item is the folder: its name, and its parent's, match the path's
+// last two folders (a drive shows as a name holding "C:").
+bool ShowsSelected(HWND tree, const std::vector<std::string>& folders) {
+  HTREEITEM item = TreeItem(tree, TVGN_CARET, nullptr);
+  for (size_t i = folders.size(); i-- > 0 && folders.size() - i <= 2;) {
+    if (item == nullptr) return false;
+    std::string text = ItemText(tree, item);
+    bool drive = i == 0;
+    bool same = drive ? Widen(ToUpper(text)).find(Widen(ToUpper(folders[0]))) != std::wstring::npos
+                      : EqualsIgnoringCase(text, folders[i]);
+    if (!same) return false;
+    item = TreeItem(tree, TVGN_PARENT, item);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsFolderDialog(HWND dialog) { return FolderTree(dialog) != nullptr; }
+
+bool SelectFolder(HWND dialog, const std::string& path, std::string& error) {
+  HWND tree = FolderTree(dialog);
+  std::vector<std::string> folders = Components(path);
+  if (tree == nullptr || folders.empty()) {
+    error = "no folder tree, or no folder to choose";
+    return false;
+  }
+  std::wstring wide = Widen(path);
+  RemoteMemory text(dialog, (wide.size() + 1) * sizeof(wchar_t));
+  if (!text.valid() || !text.Write(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t))) {
+    error = "cannot write the folder into the program's memory";
+    return false;
+  }
+  const DWORD started = GetTickCount();
+  while (GetTickCount() - started < kSelectMilliseconds) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(text.address()), SMTO_NORMAL,
+                        kReplyMilliseconds, &ignored);
+    for (int check = 0; check < 5; ++check) {
+      if (ShowsSelected(tree, folders)) return true;
+      Sleep(100);
+    }
+  }
+  error = "the folder tree never showed " + path + " selected";
+  return false;
+}
+
+}  // namespace uirobot
