@@ -1,0 +1,139 @@
+// Tsl110_redXP.exe run as its own process under the UI robot, on real files and settings; the
+// stand-in main program records its starts in "Tessa110.exe.started".
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "common/path_text.h"
+#include "common/text.h"
+#include "tests/share_check/share_check_installation.h"
+#include "tests/support/robot.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const char* const kProgram = "Tsl110_redXP.exe";
+const char* const kQuestion = "Este procedimiento ya ha sido efectuado. ¿ Desea efectuarlo nuevamente ?";
+const char* const kSucceeded =
+    "Modifcación realizada con éxito, ejecute el programa nuevamente en las terminales de red para verificar que los "
+    "cambios fueron efectuados exitosamente.";
+const char* const kNotAServer =
+    "Este programa es exclusivamente para Servidor de Red para Tessaline v 1.10 en la Plataforma Windows XP, Favor de "
+    "Verificar...";
+
+// The main program is started as the check ends; its record follows within this time.
+constexpr int kStartWaitMilliseconds = 3000;
+
+class ShareCheckProgram : public ::testing::Test {
+ protected:
+  void SetUp() override { install_.CreateMainProgram(); }
+
+  std::string StartRecord() const { return install_.programFolder() + "Tessa110.exe.started"; }
+  bool MainProgramStarted() const {
+    for (int waited = 0; waited < kStartWaitMilliseconds; waited += 100) {
+      if (PathExists(StartRecord())) return true;
+      Sleep(100);
+    }
+    return false;
+  }
+  // The installation's files, without the main program's start record.
+  Files InstallationFiles() const {
+    Files files = install_.Files();
+    files.erase("Tessaline\\Tessa110.exe.started");
+    return files;
+  }
+
+  ShareCheckInstallation install_;
+};
+
+TEST_F(ShareCheckProgram, HandedOverRunStartsTheMainProgramAtTheEnd) {
+  install_.SetSetting("Tessa110", "SharedCheck", "Instalacion");
+  const Files before = InstallationFiles();
+  const RobotRun run = RunWithRobot(kProgram, {});
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  EXPECT_TRUE(run.dialogs.empty());
+  ASSERT_TRUE(MainProgramStarted());
+  // Started once, in its own folder, without arguments.
+  const std::string record = ReadWholeFile(StartRecord());
+  EXPECT_TRUE(record.ends_with("\t" + RemoveTrailingBackslash(install_.programFolder()) + "\t\r\n")) << record;
+  EXPECT_EQ(install_.SharedCheck(), "Si");
+  EXPECT_EQ(InstallationFiles(), before);
+}
+
+TEST_F(ShareCheckProgram, DoneBeforeAsksAndNoChangesNothing) {
+  install_.SetSetting("Tessa110", "SharedCheck", "Sí");
+  const Files before = InstallationFiles();
+  const RobotRun run = RunWithRobot(kProgram, {"answer No"});
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  ASSERT_EQ(run.dialogs.size(), 1u);
+  EXPECT_EQ(run.dialogs[0].title, "Tessaline");
+  EXPECT_EQ(run.dialogs[0].text, kQuestion);
+  EXPECT_EQ(run.dialogs[0].icon, "error");
+  ASSERT_EQ(run.dialogs[0].buttons.size(), 2u);
+  EXPECT_EQ(run.dialogs[0].buttons[0].first, IDYES);
+  EXPECT_EQ(run.dialogs[0].buttons[1].first, IDNO);
+  EXPECT_EQ(install_.SharedCheck(), "Sí");
+  EXPECT_EQ(InstallationFiles(), before);
+  EXPECT_FALSE(MainProgramStarted());
+}
+
+TEST_F(ShareCheckProgram, FirstRunReportsSuccessAndStartsNothing) {
+  const Files before = InstallationFiles();
+  const RobotRun run = RunWithRobot(kProgram, {"answer OK"});
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  ASSERT_EQ(run.dialogs.size(), 1u);
+  EXPECT_EQ(run.dialogs[0].text, kSucceeded);
+  EXPECT_EQ(run.dialogs[0].icon, "information");
+  EXPECT_EQ(install_.SharedCheck(), "Si");
+  EXPECT_EQ(InstallationFiles(), before);
+  EXPECT_FALSE(MainProgramStarted());
+}
+
+TEST_F(ShareCheckProgram, NetworkTerminalIsRefused) {
+  install_.SetSetting("Tessa110", "TipoSeguridad", "RED");
+  const RobotRun run = RunWithRobot(kProgram, {"answer OK"});
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  ASSERT_EQ(run.dialogs.size(), 1u);
+  EXPECT_EQ(run.dialogs[0].text, kNotAServer);
+  EXPECT_EQ(run.dialogs[0].icon, "error");
+  EXPECT_EQ(install_.SharedCheck(), "");
+  EXPECT_FALSE(PathExists(install_.LibFolder()));
+}
+
+TEST_F(ShareCheckProgram, FileHeldByAnotherProgramEndsInTheErrorMessageAndLosesNothing) {
+  install_.SetSetting("Tessa110", "SharedCheck", "Instalacion");
+  const Files before = InstallationFiles();
+  RobotRun run;
+  {
+    // This test's process is the other program.
+    LockedFile held(install_.programFolder() + "TsleEM.md_");
+    ASSERT_TRUE(held.held());
+    run = RunWithRobot(kProgram, {"answer OK"});
+  }
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  ASSERT_EQ(run.dialogs.size(), 1u);
+  EXPECT_TRUE(run.dialogs[0].text.starts_with("Error # 32; ")) << run.dialogs[0].text;
+  EXPECT_EQ(run.dialogs[0].title, "Tessaline");
+  EXPECT_EQ(run.dialogs[0].icon, "error");
+  EXPECT_EQ(install_.SharedCheck(), "Instalacion");
+  EXPECT_FALSE(MainProgramStarted());
+  const Files after = InstallationFiles();
+  for (const auto& [path, contents] : before) {
+    ASSERT_TRUE(after.count(path)) << path << " is missing";
+    EXPECT_EQ(after.at(path), contents) << path;
+  }
+}
+
+TEST_F(ShareCheckProgram, HandedOverRunWithoutTheMainProgramEndsSilently) {
+  install_.SetSetting("Tessa110", "SharedCheck", "Instalacion");
+  DeleteFileW(Widen(install_.programFolder() + "Tessa110.exe").c_str());
+  const Files before = InstallationFiles();
+  const RobotRun run = RunWithRobot(kProgram, {});
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  EXPECT_TRUE(run.dialogs.empty());
+  EXPECT_EQ(install_.SharedCheck(), "Instalacion");
+  EXPECT_EQ(InstallationFiles(), before);
+}
+
+}  // namespace
