@@ -11,7 +11,7 @@
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using Files = InstallationFiles;
 
 const char* const kProgram = "Tsl110_redXP.exe";
 const char* const kQuestion = "Este procedimiento ya ha sido efectuado. ¿ Desea efectuarlo nuevamente ?";
@@ -38,7 +38,7 @@ class ShareCheckProgram : public ::testing::Test {
     return false;
   }
   // The installation's files, without the main program's start record.
-  Files InstallationFiles() const {
+  Files CurrentFiles() const {
     Files files = install_.Files();
     files.erase("Tessaline\\Tessa110.exe.started");
     return files;
@@ -49,21 +49,21 @@ class ShareCheckProgram : public ::testing::Test {
 
 TEST_F(ShareCheckProgram, HandedOverRunStartsTheMainProgramAtTheEnd) {
   install_.SetSetting("Tessa110", "SharedCheck", "Instalacion");
-  const Files before = InstallationFiles();
+  const Files before = CurrentFiles();
   const RobotRun run = RunWithRobot(kProgram, {});
   ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
   EXPECT_TRUE(run.dialogs.empty());
   ASSERT_TRUE(MainProgramStarted());
-  // Started once, in its own folder, without arguments.
+  // Started once (one line: time, folder, arguments), in its own folder, without arguments.
   const std::string record = ReadWholeFile(StartRecord());
-  EXPECT_TRUE(record.ends_with("\t" + RemoveTrailingBackslash(install_.programFolder()) + "\t\r\n")) << record;
+  EXPECT_EQ(record.substr(record.find('\t') + 1), RemoveTrailingBackslash(install_.programFolder()) + "\t\r\n");
   EXPECT_EQ(install_.SharedCheck(), "Si");
-  EXPECT_EQ(InstallationFiles(), before);
+  EXPECT_EQ(CurrentFiles(), before);
 }
 
 TEST_F(ShareCheckProgram, DoneBeforeAsksAndNoChangesNothing) {
   install_.SetSetting("Tessa110", "SharedCheck", "Sí");
-  const Files before = InstallationFiles();
+  const Files before = CurrentFiles();
   const RobotRun run = RunWithRobot(kProgram, {"answer No"});
   ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
   ASSERT_EQ(run.dialogs.size(), 1u);
@@ -74,19 +74,19 @@ TEST_F(ShareCheckProgram, DoneBeforeAsksAndNoChangesNothing) {
   EXPECT_EQ(run.dialogs[0].buttons[0].first, IDYES);
   EXPECT_EQ(run.dialogs[0].buttons[1].first, IDNO);
   EXPECT_EQ(install_.SharedCheck(), "Sí");
-  EXPECT_EQ(InstallationFiles(), before);
+  EXPECT_EQ(CurrentFiles(), before);
   EXPECT_FALSE(MainProgramStarted());
 }
 
 TEST_F(ShareCheckProgram, FirstRunReportsSuccessAndStartsNothing) {
-  const Files before = InstallationFiles();
+  const Files before = CurrentFiles();
   const RobotRun run = RunWithRobot(kProgram, {"answer OK"});
   ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
   ASSERT_EQ(run.dialogs.size(), 1u);
   EXPECT_EQ(run.dialogs[0].text, kSucceeded);
   EXPECT_EQ(run.dialogs[0].icon, "information");
   EXPECT_EQ(install_.SharedCheck(), "Si");
-  EXPECT_EQ(InstallationFiles(), before);
+  EXPECT_EQ(CurrentFiles(), before);
   EXPECT_FALSE(MainProgramStarted());
 }
 
@@ -103,7 +103,7 @@ TEST_F(ShareCheckProgram, NetworkTerminalIsRefused) {
 
 TEST_F(ShareCheckProgram, FileHeldByAnotherProgramEndsInTheErrorMessageAndLosesNothing) {
   install_.SetSetting("Tessa110", "SharedCheck", "Instalacion");
-  const Files before = InstallationFiles();
+  const Files before = CurrentFiles();
   RobotRun run;
   {
     // This test's process is the other program.
@@ -118,22 +118,18 @@ TEST_F(ShareCheckProgram, FileHeldByAnotherProgramEndsInTheErrorMessageAndLosesN
   EXPECT_EQ(run.dialogs[0].icon, "error");
   EXPECT_EQ(install_.SharedCheck(), "Instalacion");
   EXPECT_FALSE(MainProgramStarted());
-  const Files after = InstallationFiles();
-  for (const auto& [path, contents] : before) {
-    ASSERT_TRUE(after.count(path)) << path << " is missing";
-    EXPECT_EQ(after.at(path), contents) << path;
-  }
+  EXPECT_EQ(FilesLost(before, CurrentFiles()), "");
 }
 
 TEST_F(ShareCheckProgram, HandedOverRunWithoutTheMainProgramEndsSilently) {
   install_.SetSetting("Tessa110", "SharedCheck", "Instalacion");
   DeleteFileW(Widen(install_.programFolder() + "Tessa110.exe").c_str());
-  const Files before = InstallationFiles();
+  const Files before = CurrentFiles();
   const RobotRun run = RunWithRobot(kProgram, {});
   ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
   EXPECT_TRUE(run.dialogs.empty());
   EXPECT_EQ(install_.SharedCheck(), "Instalacion");
-  EXPECT_EQ(InstallationFiles(), before);
+  EXPECT_EQ(CurrentFiles(), before);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-void CollectFiles(const std::string& base, const std::string& relative, std::map<std::string, std::string>& files) {
+void CollectFiles(const std::string& base, const std::string& relative, InstallationFiles& files) {
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileW(Widen(base + relative + "*").c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return;
@@ -24,6 +24,16 @@ void CollectFiles(const std::string& base, const std::string& relative, std::map
 }
 
 }  // namespace
+
+std::string FilesLost(const InstallationFiles& before, const InstallationFiles& after) {
+  std::string lost;
+  for (const auto& [path, contents] : before) {
+    auto kept = after.find(path);
+    if (kept == after.end()) lost += path + " is missing; ";
+    else if (kept->second != contents) lost += path + " has other contents; ";
+  }
+  return lost;
+}
 
 ShareCheckInstallation::ShareCheckInstallation() : programFolder_(root_.path() + "Tessaline\\") {
   MakeFolder(programFolder_);
@@ -54,8 +64,8 @@ void ShareCheckInstallation::CreateFileAt(const std::string& path) const {
   WriteWholeFile(path, "contents of " + path + std::string(1000, '.'));
 }
 
-std::map<std::string, std::string> ShareCheckInstallation::Files() const {
-  std::map<std::string, std::string> files;
+InstallationFiles ShareCheckInstallation::Files() const {
+  InstallationFiles files;
   CollectFiles(root_.path(), "", files);
   return files;
 }

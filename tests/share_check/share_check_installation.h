@@ -8,6 +8,12 @@
 
 #include "tests/support/test_files.h"
 
+using InstallationFiles = std::map<std::string, std::string>;  // relative path -> contents
+
+// The files of `before` that `after` lacks or holds with other contents ("" when none): what a
+// run that failed lost. Copies it left besides do not count.
+std::string FilesLost(const InstallationFiles& before, const InstallationFiles& after);
+
 class ShareCheckInstallation {
  public:
   // Type SERVIDOR, no SharedCheck, the database folder equal to the program folder.
@@ -30,8 +36,8 @@ class ShareCheckInstallation {
   // Writes "<name> of <path>"-like contents that tell the file apart.
   void CreateFileAt(const std::string& path) const;
 
-  // Every file below the parent folder: relative path -> contents.
-  std::map<std::string, std::string> Files() const;
+  // Every file below the parent folder.
+  InstallationFiles Files() const;
 
  private:
   TempFolder root_;

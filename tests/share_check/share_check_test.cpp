@@ -16,7 +16,7 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-using Files = std::map<std::string, std::string>;
+using Files = InstallationFiles;
 
 const char* const kQuestion = "Este procedimiento ya ha sido efectuado. ¿ Desea efectuarlo nuevamente ?";
 const char* const kSucceeded =
@@ -331,11 +331,7 @@ TEST_F(ShareCheck, FileInUseTakesTheErrorPathAndLosesNothing) {
     EXPECT_FALSE(ProgressWindowOpen());
     EXPECT_EQ(install.SharedCheck(), "Instalacion");
     EXPECT_EQ(starts.started(), Texts{});
-    const Files after = install.Files();
-    for (const auto& [path, contents] : before) {
-      ASSERT_TRUE(after.count(path)) << path << " is missing";
-      EXPECT_EQ(after.at(path), contents) << path;
-    }
+    EXPECT_EQ(FilesLost(before, install.Files()), "");
   }
 }
 
