@@ -17,18 +17,15 @@ const ui::PictureBoxDesign kStatus = {168, 168, 7592, 484, {"Arial", 9.75, true}
 
 frmIniciando::frmIniciando() {
   font_ = ui::CreateFontOf(kFont);
-  const int width = ui::TwipsToPixelsX(kWidth);
-  const int height = ui::TwipsToPixelsY(kHeight);
   ui::WindowCreateArgs args;
   args.className = L"TslIniciando";
   args.title = "#";
   // A fixed dialog frame: a caption without control box, minimize or maximize buttons.
   args.style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
   args.exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
-  args.x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  args.y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  args.width = width;
-  args.height = height;
+  args.width = ui::TwipsToPixelsX(kWidth);
+  args.height = ui::TwipsToPixelsY(kHeight);
+  ui::CentreOnScreen(args);
   args.background = kLightGrey;
   Create(args);
   picStatus_ = std::make_unique<ui::PictureBox>(handle(), kStatusId, kStatus);

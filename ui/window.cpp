@@ -40,6 +40,18 @@ void RefreshWindow(HWND window) {
   UpdateWindow(window);
 }
 
+void SizeForClientArea(WindowCreateArgs& args, int clientWidth, int clientHeight) {
+  RECT area = {0, 0, clientWidth, clientHeight};
+  AdjustWindowRectEx(&area, args.style, FALSE, args.exStyle);
+  args.width = area.right - area.left;
+  args.height = area.bottom - area.top;
+}
+
+void CentreOnScreen(WindowCreateArgs& args) {
+  args.x = (GetSystemMetrics(SM_CXSCREEN) - args.width) / 2;
+  args.y = (GetSystemMetrics(SM_CYSCREEN) - args.height) / 2;
+}
+
 void Window::Refresh() { RefreshWindow(handle_); }
 
 void Window::Destroy() {

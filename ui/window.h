@@ -30,6 +30,12 @@ struct WindowCreateArgs {
 // Repaints the window now; nothing for a null handle.
 void RefreshWindow(HWND window);
 
+// Sizes a top-level window of args.style and args.exStyle so that its client area measures
+// clientWidth x clientHeight pixels.
+void SizeForClientArea(WindowCreateArgs& args, int clientWidth, int clientHeight);
+// Places a top-level window of args.width x args.height in the middle of the screen.
+void CentreOnScreen(WindowCreateArgs& args);
+
 class Window {
  public:
   virtual ~Window();
