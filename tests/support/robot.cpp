@@ -25,6 +25,11 @@ RobotRun ReadRobotLog(const std::string& text) {
       run.dialogs.push_back({fields[1], fields[2], uirobot::SplitButtons(fields[3]), fields[4], fields[5]});
       continue;
     }
+    if (fields[0] == "control") {
+      fields.resize(5);
+      run.controls.push_back({std::atoi(fields[1].c_str()), fields[2] == "shown", fields[3] == "enabled", fields[4]});
+      continue;
+    }
     if (fields[0] == "exit" && fields.size() > 1) run.programExitCode = std::atoi(fields[1].c_str());
     std::string event = fields[0];
     for (size_t i = 1; i < fields.size(); ++i) event += "\t" + fields[i];

@@ -24,10 +24,19 @@ struct RobotDialog {
   std::string pressed;  // "6", "unexpected:2", or "" when the robot pressed nothing
 };
 
+// What a `read` step saw.
+struct RobotControl {
+  int id = 0;
+  bool shown = false;
+  bool enabled = false;
+  std::string text;
+};
+
 struct RobotRun {
   int robotExitCode = -1;    // a uirobot::ExitCode; -1 when the robot itself did not end
   int programExitCode = -1;  // -1 when the log has no exit line
   std::vector<RobotDialog> dialogs;
+  std::vector<RobotControl> controls;  // in the order read
   std::vector<std::string> events;  // every other log line, fields unescaped and joined by TAB
   std::string log;                  // the whole log, for failure messages
 };

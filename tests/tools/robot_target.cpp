@@ -71,6 +71,10 @@ void OnCommand(HWND window, int id, int code, HWND control) {
     }
     Append(kEventsFile, "folder " + Narrow(chosen));
   }
+  if (control == nullptr && id == kHideCommand) {
+    EnableWindow(GetDlgItem(window, kButton), FALSE);
+    ShowWindow(GetDlgItem(window, kList), SW_HIDE);
+  }
   if (control == nullptr) return;
   if (id == kButton && code == BN_CLICKED) Append(kEventsFile, "click " + what);
   if (id == kCombo && code == CBN_SELCHANGE) Append(kEventsFile, "select " + what + " " + SelectedEntry(control, true));

@@ -26,6 +26,7 @@ constexpr int kList = 105;
 constexpr int kRecordCommand = 200;  // records "command 200"
 constexpr int kAskCommand = 201;     // asks kSaveQuestion, records "save <answer>"
 constexpr int kFolderCommand = 202;  // shows the shell's folder dialog, records "folder <chosen>"
+constexpr int kHideCommand = 203;    // disables the button and hides the list box
 
 inline const char* kSaveQuestion = "¿Guardar los cambios?";
 inline const char* kEntries[] = {"uno", "dos", "tres"};

@@ -172,6 +172,20 @@ TEST_F(RobotTest, FailsASelectionOutsideTheList) {
   EXPECT_THAT(run.events, Contains(HasSubstr("control 102 has 3 entries, none with index 3")));
 }
 
+TEST_F(RobotTest, ReadsWhatControlsShow) {
+  RobotRun run = Run({"window"}, {"type 103 Año", "select 102 1", "read 103", "read 102", "read 101", "command 203",
+                                  "read 101", "read 105", "close"});
+
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  std::vector<std::string> seen;
+  for (const RobotControl& control : run.controls) {
+    seen.push_back(std::to_string(control.id) + (control.shown ? " shown" : " hidden") +
+                   (control.enabled ? " enabled " : " disabled ") + control.text);
+  }
+  EXPECT_THAT(seen, ElementsAre("103 shown enabled Año", "102 shown enabled dos", "101 shown enabled Aceptar",
+                                "101 shown disabled Aceptar", "105 hidden enabled "));
+}
+
 TEST_F(RobotTest, ChoosesAFolderInTheFolderDialogOrCancelsIt) {
   MakeFolder("C:\\Datos");
   MakeFolder("C:\\Datos\\Año 2026");

@@ -112,7 +112,7 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
   if (window == nullptr || !program_.HasStarted()) return Progress::NotYet;
   HWND control = nullptr;
   if (step.kind == StepKind::Click || step.kind == StepKind::Select || step.kind == StepKind::Focus ||
-      step.kind == StepKind::Type) {
+      step.kind == StepKind::Type || step.kind == StepKind::Read) {
     control = FindControl(window, step.id);
     if (control == nullptr) return Progress::NotYet;
   }
@@ -132,6 +132,12 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
       if (!SaveScreenshot(window, step.text, error)) return Fault(step, error);
       break;
     case StepKind::Close: SendClose(window); break;
+    case StepKind::Read: {
+      const ControlState state = ReadControl(control);
+      log_.Event({"control", std::to_string(step.id), state.shown ? "shown" : "hidden",
+                  state.enabled ? "enabled" : "disabled", state.text});
+      break;
+    }
     case StepKind::Answer:
     case StepKind::Folder:
     case StepKind::Wait: break;  // not window steps

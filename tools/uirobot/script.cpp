@@ -32,6 +32,7 @@ const StepSyntax kSyntax[] = {
     {"screenshot", StepKind::Screenshot, Arguments::Text},
     {"close", StepKind::Close, Arguments::None},
     {"folder", StepKind::Folder, Arguments::Text},
+    {"read", StepKind::Read, Arguments::Id},
 };
 
 const std::pair<const char*, int> kButtonNames[] = {

@@ -11,6 +11,7 @@
 //   screenshot <file.bmp>         the main window's client area as a 24-bit BMP
 //   close                         WM_CLOSE to the main window
 //   folder <path>|cancel          wait for the next folder dialog; choose the folder and press OK, or Cancel
+//   read <control id>             log what the control shows: its text, whether shown and enabled
 #pragma once
 
 #include <string>
@@ -18,7 +19,7 @@
 
 namespace uirobot {
 
-enum class StepKind { Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder };
+enum class StepKind { Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder, Read };
 
 struct Step {
   StepKind kind = StepKind::Wait;

@@ -119,4 +119,15 @@ bool SaveScreenshot(HWND window, const std::string& utf8Path, std::string& error
 
 void SendClose(HWND window) { SendNotifyMessageW(window, WM_CLOSE, 0, 0); }
 
+ControlState ReadControl(HWND control) {
+  ControlState state;
+  const LRESULT length = SendWithin(control, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  const LRESULT copied = SendWithin(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  state.text = Narrow(std::wstring_view(text.data(), copied > 0 ? copied : 0));
+  state.shown = IsWindowVisible(control) != FALSE;
+  state.enabled = IsWindowEnabled(control) != FALSE;
+  return state;
+}
+
 }  // namespace uirobot

@@ -32,4 +32,12 @@ bool GiveFocus(HWND control, std::string& error);
 bool SaveScreenshot(HWND window, const std::string& utf8Path, std::string& error);
 void SendClose(HWND window);
 
+struct ControlState {
+  std::string text;
+  bool shown = false;    // visible on the screen
+  bool enabled = false;
+};
+// What the control shows. A drop-down list's text is its selected entry.
+ControlState ReadControl(HWND control);
+
 }  // namespace uirobot
