@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/directory_search.h"
+#include "common/path_text.h"
 #include "common/system_error.h"
 #include "common/text.h"
 
@@ -56,6 +57,22 @@ bool CopyFileChecked(const std::string& from, const std::string& to, AppError& e
     return false;
   }
   return true;
+}
+
+bool CopyToNewFile(const std::string& from, const std::string& to, AppError& error) {
+  // The copy is made under a temporary name beside `to` and then given its name, which the
+  // system refuses when that name is taken.
+  wchar_t temporary[MAX_PATH];
+  if (!GetTempFileNameW(Widen(FolderOf(to)).c_str(), L"tsl", 0, temporary)) {
+    error = SystemError(GetLastError());
+    return false;
+  }
+  if (CopyFileW(Widen(from).c_str(), temporary, FALSE) && MoveFileExW(temporary, Widen(to).c_str(), 0)) return true;
+  const DWORD code = GetLastError();
+  error = SystemError(code ? code : ERROR_GEN_FAILURE);
+  SetFileAttributesW(temporary, FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(temporary);
+  return false;
 }
 
 bool DeleteFileChecked(const std::string& path, AppError& error) {

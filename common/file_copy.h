@@ -17,5 +17,9 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // An incomplete copy may be left at `to` on failure.
 bool CopyFileChecked(const std::string& from, const std::string& to, AppError& error);
 
+// Copies the file to `to`, where no file may be yet: whatever is there is never replaced. The
+// copy appears at `to` whole or not at all; on failure nothing of it is left behind.
+bool CopyToNewFile(const std::string& from, const std::string& to, AppError& error);
+
 // Deletes the file; false, with the reason, when it stays.
 bool DeleteFileChecked(const std::string& path, AppError& error);

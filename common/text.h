@@ -24,5 +24,14 @@ std::string ToUpper(std::string_view text);
 // Removes trailing blanks (spaces only, as the programs' right-trim did).
 std::string TrimRight(std::string_view text);
 
+// Length in characters (not bytes) and the first `count` characters of a UTF-8 text, as the
+// databases count a text field's defined size.
+size_t CharacterCount(std::string_view text);
+std::string LeftCharacters(std::string_view text, size_t count);
+
+// True when the text reads as a number (blanks around it, a sign, digits with at most one
+// decimal point, an optional exponent); the number is stored in `value`.
+bool ParseNumber(std::string_view text, double& value);
+
 // Line break used in every message.
 inline constexpr const char* kLineBreak = "\r\n";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/directory_search.h"
 #include "common/file_copy.h"
 #include "common/text.h"
 #include "tests/support/test_files.h"
@@ -56,6 +57,39 @@ TEST(FileCopy, CopyAndDeleteReportWhyTheyFailed) {
   }
   EXPECT_TRUE(DeleteFileChecked(copy, error));
   EXPECT_FALSE(PathExists(copy));
+}
+
+TEST(FileCopy, CopyToNewFileIsWholeOrLeavesTheTargetFolderAsItWas) {
+  TempFolder from, to;
+  WriteWholeFile(from.path() + "fuente.md_", std::string(200000, 'x'));
+  WriteWholeFile(from.path() + "bloqueado.md_", "");
+  WriteWholeFile(to.path() + "ocupado.md_", "lo que ya estaba");
+  LockedFile inUse(from.path() + "bloqueado.md_");
+  ASSERT_TRUE(inUse.held());
+
+  struct Case {
+    const char* name;
+    std::string from, to;
+    long error;
+  } cases[] = {
+      {"existing target", from.path() + "fuente.md_", to.path() + "ocupado.md_", ERROR_ALREADY_EXISTS},
+      {"missing source", from.path() + "no_existe.md_", to.path() + "nuevo.md_", ERROR_FILE_NOT_FOUND},
+      {"source in use", from.path() + "bloqueado.md_", to.path() + "nuevo.md_", ERROR_SHARING_VIOLATION},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppError error;
+    EXPECT_FALSE(CopyToNewFile(c.from, c.to, error));
+    EXPECT_EQ(error.number, c.error);
+    EXPECT_EQ(DirectoryEntries(to.path() + "*", kAttrHidden | kAttrSystem), std::vector<std::string>{"ocupado.md_"});
+    EXPECT_EQ(ReadWholeFile(to.path() + "ocupado.md_"), "lo que ya estaba");
+  }
+
+  AppError error;
+  EXPECT_TRUE(CopyToNewFile(from.path() + "fuente.md_", to.path() + "nuevo.md_", error));
+  EXPECT_EQ(ReadWholeFile(to.path() + "nuevo.md_"), std::string(200000, 'x'));
+  EXPECT_EQ(DirectoryEntries(to.path() + "*", 0).size(), 2u) << "no temporary file left";
+  EXPECT_FALSE(CopyToNewFile(from.path() + "fuente.md_", to.path() + "no_existe\\nuevo.md_", error));
 }
 
 }  // namespace

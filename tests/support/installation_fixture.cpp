@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include "common/database_passwords.h"
+#include "common/path_text.h"
 #include "common/settings_file.h"
 #include "common/text.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "tests/support/scripted_message_boxes.h"
 
 InstallationFixture::InstallationFixture() { SetLocation(folder_.path()); }
 
@@ -34,4 +38,30 @@ std::vector<bool> InstallationFixture::LoggedInUsers() const {
   std::vector<bool> marks;
   for (; !users.IsEOF(); users.MoveNext()) marks.push_back(users.Field("IsLog").AsBoolean());
   return marks;
+}
+
+void ExpectMainProgramNotFound(const InstallationFixture& install, const std::function<void()>& start,
+                               const std::string& title) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+  } cases[] = {
+      {"no main program", [&] { DeleteFileW(Widen(install.MainProgramPath()).c_str()); }},
+      {"folder without backslash", [&] { install.SetLocation(RemoveTrailingBackslash(install.programFolder())); }},
+      {"empty location", [&] { install.SetLocation(""); }},
+      {"no settings file", [&] { DeleteFileW(Widen(WindowsFolder() + "Tessa110.ina").c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    const std::string before = ReadWholeFile(install.CataloguePath());
+    ScriptedMessageBoxes boxes;
+    start();
+    ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"No se puede localizar el archivo del programa"});
+    EXPECT_EQ(boxes.shown()[0].title, title);
+    EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+    EXPECT_EQ(ReadWholeFile(install.CataloguePath()), before);
+    install.SetLocation(install.programFolder());
+    install.CreateMainProgram();
+  }
 }

@@ -2,6 +2,7 @@
 // company-selection database, removed again at the end.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "tests/support/test_files.h"
@@ -29,3 +30,9 @@ class InstallationFixture {
  private:
   TempFolder folder_;
 };
+
+// Runs `start` once for each way the settings can fail to lead to the main program (its file
+// missing, a folder without its backslash, an empty location, no settings file) and expects
+// just the one not-found message, with the given title, and an untouched catalogue.
+void ExpectMainProgramNotFound(const InstallationFixture& install, const std::function<void()>& start,
+                               const std::string& title);

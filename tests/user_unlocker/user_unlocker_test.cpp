@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "common/catalogue_connection.h"
-#include "common/path_text.h"
 #include "common/text.h"
 #include "db/sqlite_engine.h"
 #include "tests/support/installation_fixture.h"
@@ -14,7 +13,6 @@ namespace {
 
 const char* const kQuestion = "¿ Deseas desbloquear a todos los usuarios ?";
 const char* const kDone = "Desbloqueo realizado con éxito.";
-const char* const kNotFound = "No se puede localizar el archivo del programa";
 
 using Texts = std::vector<std::string>;
 
@@ -56,28 +54,7 @@ TEST_F(UserUnlocker, NoUsersAtAllStillSucceeds) {
 }
 
 TEST_F(UserUnlocker, MainProgramNotFoundEndsBeforeTheDatabase) {
-  struct Case {
-    const char* name;
-    std::function<void()> prepare;
-  } cases[] = {
-      {"no main program", [&] { DeleteFileW(Widen(install_.MainProgramPath()).c_str()); }},
-      {"folder without backslash", [&] { install_.SetLocation(RemoveTrailingBackslash(install_.programFolder())); }},
-      {"empty location", [&] { install_.SetLocation(""); }},
-      {"no settings file", [&] { DeleteFileW(Widen(WindowsFolder() + "Tessa110.ina").c_str()); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.prepare();
-    std::string before = ReadWholeFile(install_.CataloguePath());
-    ScriptedMessageBoxes boxes;
-    StartUserUnlocker();
-    ASSERT_EQ(boxes.Texts(), (Texts{kNotFound}));
-    EXPECT_EQ(boxes.shown()[0].title, "Selección de Empresas");
-    EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
-    EXPECT_EQ(ReadWholeFile(install_.CataloguePath()), before);
-    install_.SetLocation(install_.programFolder());
-    install_.CreateMainProgram();
-  }
+  ExpectMainProgramNotFound(install_, StartUserUnlocker, "Selección de Empresas");
 }
 
 TEST_F(UserUnlocker, DatabaseOfAnotherVersionIsRefusedBeforeTheQuestion) {

@@ -1,0 +1,32 @@
+// The layout of grdEMS, the grid of frmEMS_Cargar: three fixed heading rows (the third, the
+// key row, hidden), thirteen keyed columns of which the first three are hidden, and the
+// import marks of the check column.
+#pragma once
+
+#include <string>
+
+#include "ui/grid_model.h"
+
+inline constexpr int kHeadingRows = 3;
+inline constexpr int kKeyRow = 2;
+// The import state of a row sits in the second column (EMS_IMP_CAT0): "0" already in the
+// catalogue, "1" marked for import, "2" not to be imported.
+inline constexpr int kImportStateColumn = 1;
+
+// The window's caption, the title of its error messages.
+inline constexpr const char* kWindowCaption = "Selección de Empresa";
+
+inline constexpr ui::Colour kHighlightColour = ui::Rgb(255, 255, 192);
+inline constexpr ui::Colour kImportColour = ui::Rgb(0, 0, 128);
+inline constexpr ui::Colour kRefusalColour = ui::Rgb(255, 0, 0);
+
+// The column whose key (in the key row) is `key`, letter case ignored; -1 when there is none.
+int ColumnWithKey(const ui::GridModel& grid, const std::string& key);
+
+// Lays the grid out with no data rows. Returns false on success; on failure the error has
+// been reported.
+bool SetUpGrid(ui::GridModel& grid);
+
+// Draws the import marks of every data row (allRows) or of the current row: the check cell's
+// colour and picture and the import text. An empty import state becomes "1".
+void RefreshImportMarks(ui::GridModel& grid, bool allRows);

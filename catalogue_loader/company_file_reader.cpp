@@ -1,0 +1,108 @@
+// ReadCompanyFile: one company data file into one grid row.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "catalogue_loader/catalogue_grid.h"
+#include "catalogue_loader/company_identifier.h"
+#include "catalogue_loader/modEMS_Cargar.h"
+#include "common/modVLM_Comun.h"
+
+namespace {
+
+constexpr int kTimeoutSeconds = 30;
+
+void OpenTable(db::Recordset& table, const std::string& source, db::Connection& connection,
+               db::CommandType type = db::CommandType::Table) {
+  table.Open(source, connection, db::CursorType::Keyset, db::LockType::Pessimistic, type);
+}
+
+// A number with at least `digits` digits ("000"); Null gives empty text.
+std::string FormatDigits(const db::FieldValue& value, int digits) {
+  if (value.IsNull()) return {};
+  const long long number = std::llround(value.AsReal());
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%s%0*lld", number < 0 ? "-" : "", digits, std::llabs(number));
+  return buffer;
+}
+
+// "Factura No. " + series and "-" when there is a series + number: the invoice entered last.
+std::string LatestInvoiceText(db::Connection& company) {
+  db::Recordset invoices;
+  OpenTable(invoices, "SELECT IdFact, Serie, NoFact FROM Facturas ORDER BY IdFact DESC", company,
+            db::CommandType::Text);
+  if (invoices.IsEOF()) return "-";
+  const std::string series = invoices.Field("Serie").AsText();
+  return "Factura No. " + (series.empty() ? std::string() : series + "-") + FormatDigits(invoices.Field("NoFact"), 3);
+}
+
+// The file's identifier; a Null one is replaced by a new identifier saved into the file.
+std::string CompanyIdentifier(db::Connection& company, const std::string& installationCode) {
+  db::Recordset general;
+  OpenTable(general, "DatosGenerales", company);
+  db::FieldValue stored = general.Field("GUID_EMS");
+  if (!stored.IsNull()) return stored.AsText();
+  const std::string identifier = NewCompanyIdentifier(installationCode);
+  general.SetField("GUID_EMS", db::FieldValue::Text(identifier));
+  general.Update();
+  return identifier;
+}
+
+}  // namespace
+
+bool ReadCompanyFile(const std::string& path, db::Recordset& catalogue, const std::string& installationCode,
+                     ui::GridModel& grid, std::string& failureText, AppError& openError) {
+  db::Connection company;
+  try {
+    company.Open(JetConnectionText(path, CompanyFilePassword()), kTimeoutSeconds);
+  } catch (const AppError& error) {
+    openError = error;
+    return false;
+  }
+
+  failureText = "Error al cargar los datos del archivo : " + path;
+  const std::string latestInvoice = LatestInvoiceText(company);
+  const std::string identifier = CompanyIdentifier(company, installationCode);
+
+  db::Recordset companyTable;
+  OpenTable(companyTable, "Empresa", company);
+  failureText = "Error al leer los datos del archivo : " + path;
+
+  const int row = grid.AddRow();
+  grid.SetCurrentRow(row);
+
+  catalogue.Find("GUID_EMS", identifier);
+  const bool inCatalogue = !catalogue.IsEOF();
+  const std::string folder = FolderOf(path);
+
+  auto valueOf = [&](const std::string& key) -> std::string {
+    auto is = [&](const char* name) { return EqualsIgnoringCase(key, name); };
+    if (is("EMS_CAT")) return inCatalogue ? catalogue.Field("IdEmp").AsText() : "0";
+    if (is("EMS_IMP_CAT0")) return inCatalogue ? "0" : "1";
+    if (is("EMS_GUID")) return identifier;
+    if (is("EMS_NOM")) return companyTable.Field("NombreEmp").AsText();
+    if (is("EMS_UBIC")) return folder;
+    if (is("EMS_ARCH")) return FileNameOf(path);
+    if (is("Separa")) return ".";
+    if (is("EMS_INC_CAT")) return inCatalogue ? "En Catálogo" : "-";
+    if (is("EMS_IMP_CAT2")) {
+      if (inCatalogue) return "-";
+      return EqualsIgnoringCase(folder, ProgramCompanyFolder()) ? "Cargar al Catálogo" : "Importar Empresa";
+    }
+    if (is("EMS_DEC_EJER")) return FormatDigits(companyTable.Field("EjercicioAct"), 4);
+    if (is("EMS_DEC_ULTIMA")) return latestInvoice;
+    return {};  // EMS_IMP_CAT1: the check picture goes here
+  };
+
+  for (int column = 0; column < grid.ColumnCount(); ++column) {
+    const std::string key = grid.Text(kKeyRow, column);
+    if (EqualsIgnoringCase(key, "Separa")) {
+      // A blank divider: text and background in the colour of the area outside the cells.
+      grid.SetCurrentColumn(column);
+      ui::GridCell& cell = grid.Cell(row, column);
+      cell.foreColour = cell.backColour = grid.colours.emptyArea;
+    }
+    grid.SetText(row, column, valueOf(key));
+  }
+  return true;
+}

@@ -1,0 +1,53 @@
+#include "catalogue_loader/modEMS_Cargar.h"
+
+#include "catalogue_loader/frmEMS_Cargar.h"
+#include "common/modVLM_Comun.h"
+#include "ui/message_box.h"
+
+namespace {
+
+struct LoaderState {
+  std::string programFolder;
+  std::string scanFolder;
+};
+
+LoaderState& State() {
+  static LoaderState state;
+  return state;
+}
+
+const char* const kTitle = "Selección de Empresas";
+
+}  // namespace
+
+const std::string& ProgramFolder() { return State().programFolder; }
+void SetProgramFolder(const std::string& folder) { State().programFolder = folder; }
+const std::string& ScanFolder() { return State().scanFolder; }
+void SetScanFolder(const std::string& folder) { State().scanFolder = folder; }
+std::string ProgramCompanyFolder() { return ProgramFolder() + "Empresas\\"; }
+
+db::Connection& OpenCatalogue() {
+  db::Connection* connection = CatalogueConnection();
+  if (!connection) throw AppError{91, "Object variable or With block variable not set"};
+  return *connection;
+}
+
+void StartCatalogueLoader() {
+  std::string context = std::string("Error al cargar los datos iniciales del ") + kProductName;
+  try {
+    const std::string location = ReadIniValue(kInstallSettingsFile, kInstallSection, "Ubicacion");
+    if (!FileExists(location + kMainProgramFile, kAttrNormal, false)) {
+      ui::ShowMessage("No se puede localizar el archivo del programa", kTitle, MB_ICONERROR | MB_OK);
+      return;
+    }
+    SetProgramFolder(location);
+
+    context = "Error al cargar los datos de las empresas.";
+    if (!OpenCatalogueDatabase(ProgramFolder(), CatalogueVersionCheck::None)) return;
+    SetScanFolder(ProgramCompanyFolder());
+    ShowCatalogueWindow();
+  } catch (const AppError& error) {
+    ui::ShowMessage(context + kLineBreak + error.Format(), kTitle, MB_ICONERROR | MB_OK);
+    CloseCatalogueDatabase();
+  }
+}

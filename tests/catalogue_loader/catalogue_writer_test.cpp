@@ -1,0 +1,230 @@
+// SaveCatalogue and ClearCatalogue: stored names, copies and the rows of Empresas.
+#include <windows.h>
+
+#include <map>
+
+#include "catalogue_loader/catalogue_grid.h"
+#include "catalogue_loader/modEMS_Cargar.h"
+#include "common/catalogue_connection.h"
+#include "common/directory_search.h"
+#include "common/ole_date.h"
+#include "common/path_text.h"
+#include "common/text.h"
+#include "tests/catalogue_loader/loader_fixture.h"
+#include "tests/support/scripted_message_boxes.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class CatalogueWriter : public LoaderTest {
+ protected:
+  // The grid of a scan of `folder` with its marks drawn, every new company marked for import.
+  ui::GridModel ScanOf(const std::string& folder) {
+    SetScanFolder(folder);
+    ScriptedMessageBoxes boxes;
+    ui::GridModel grid = Scan();
+    RefreshImportMarks(grid, true);
+    return grid;
+  }
+
+  Texts CompanyFolderFiles() const { return DirectoryEntries(CompanyFolder() + "*", 0); }
+};
+
+void ExpectCountMessage(const ShownMessage& message, int count) {
+  EXPECT_EQ(message.text, "Se cargaron " + std::to_string(count) + " empresas al catálogo.");
+  EXPECT_EQ(message.title, "Cargar Empresas");
+  EXPECT_EQ(message.flags, static_cast<UINT>(MB_ICONINFORMATION | MB_OK));
+}
+
+TEST_F(CatalogueWriter, StoresEveryMarkedRowWithAllItsValues) {
+  sample::CreateCompanyFile(elsewhere_.path() + "TsleUno.md_",
+                            {.name = "Uno, S.A.", .fiscalYear = 2011, .guid = "PC-1", .invoices = {{"B", 42}}});
+  sample::CreateCompanyFile(elsewhere_.path() + "TsleDos.md_", {.name = "Dos", .guid = "PC-2"});
+  sample::CreateCompanyFile(elsewhere_.path() + "TsleTres.md_", {.name = "Tres", .guid = "PC-3"});
+  ui::GridModel grid = ScanOf(elsewhere_.path());
+  grid.SetText(RowOfFile(grid, "TsleDos.md_"), kImportStateColumn, "2");  // unticked
+  const std::string before = ReadWholeFile(elsewhere_.path() + "TsleUno.md_");
+
+  SetFixedClock(2026, 2, 14, 9, 30, 0);
+  ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(SaveCatalogue(grid));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  ExpectCountMessage(boxes.shown()[0], 2);
+
+  std::vector<CatalogueRow> rows = CatalogueRows();
+  ASSERT_EQ(rows.size(), 2u);
+  const CatalogueRow& uno = rows[0].name == "Uno, S.A." ? rows[0] : rows[1];
+  EXPECT_EQ(uno.name, "Uno, S.A.");
+  EXPECT_EQ(uno.rfc, "");
+  EXPECT_EQ(uno.file, "TsleUno");
+  EXPECT_EQ(uno.addedOn, MakeOleDate({2026, 2, 14, 9, 30, 0}));
+  EXPECT_EQ(uno.location, CompanyPath("TsleUno.md_"));
+  EXPECT_EQ(uno.identifier, "PC-1");
+  EXPECT_EQ(uno.selected, "");
+  EXPECT_EQ(uno.fiscalYear, 2011);
+  EXPECT_FALSE(uno.inUse);
+  EXPECT_EQ(uno.declarations, 0);
+  EXPECT_EQ(uno.latestInvoice, "Factura No. B-042");
+  EXPECT_EQ(uno.status, "");
+  EXPECT_EQ(uno.special, "");
+  EXPECT_EQ(ReadWholeFile(CompanyPath("TsleUno.md_")), before) << "the copy is whole";
+  EXPECT_FALSE(PathExists(CompanyPath("TsleDos.md_")));
+  EXPECT_TRUE(PathExists(elsewhere_.path() + "TsleUno.md_")) << "the source stays";
+
+  // The next scan finds them in the catalogue.
+  ui::GridModel again = ScanOf(elsewhere_.path());
+  EXPECT_EQ(CellOf(again, RowOfFile(again, "TsleUno.md_"), "EMS_INC_CAT"), "En Catálogo");
+  EXPECT_EQ(CellOf(again, RowOfFile(again, "TsleDos.md_"), "EMS_INC_CAT"), "-");
+}
+
+TEST_F(CatalogueWriter, StoredNamesNeverReplaceAFileOfTheProgramCompanyFolder) {
+  sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {.guid = "YA-ESTABA"});
+  UseCatalogue({.companies = {{"Ya estaba", "YA-ESTABA", CompanyPath("TsleA.md_"), 2026}}});
+  const std::string resident = ReadWholeFile(CompanyPath("TsleA.md_"));
+  const std::string longName = "TsleCompaniaConNombreLargo.md_";
+  ASSERT_EQ(longName.size(), 30u);
+  for (const std::string& name : Texts{"TsleA.md_", "TslrEA.md_", "TslrEBeta.md_", "TsleGamma.md_", longName})
+    sample::CreateCompanyFile(elsewhere_.path() + name, {.name = name, .guid = "ID-" + name});
+  ui::GridModel grid = ScanOf(elsewhere_.path());
+  // A name of neither kind (the scan lists none, so the file is renamed after it).
+  ASSERT_TRUE(
+      MoveFileW(Widen(elsewhere_.path() + "TsleGamma.md_").c_str(), Widen(elsewhere_.path() + "Gamma.md_").c_str()));
+  grid.SetText(RowOfFile(grid, "TsleGamma.md_"), ColumnWithKey(grid, "EMS_ARCH"), "Gamma.md_");
+
+  ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(SaveCatalogue(grid));
+
+  // The free-name sequence follows the order in which the rows are saved.
+  Texts freeNames = {"Tsle00000.md_", "Tsle00001.md_"};
+  std::map<std::string, std::string> stored;  // source name -> stored file name
+  for (const CatalogueRow& row : CatalogueRows()) {
+    if (row.identifier == "YA-ESTABA") continue;
+    stored[row.name] = FileNameOf(row.location);
+    EXPECT_EQ(row.location, CompanyPath(FileNameOf(row.location)));
+    EXPECT_EQ(row.file + ".md_", FileNameOf(row.location));
+  }
+  ASSERT_EQ(stored.size(), 5u);
+  EXPECT_EQ(stored["TslrEBeta.md_"], "TsleBeta.md_");
+  EXPECT_EQ(stored["TsleGamma.md_"], "TsleGamma.md_");
+  EXPECT_EQ(stored[longName], "TsleCompaniaConNombr.md_");
+  const int first = RowOfFile(grid, "TsleA.md_"), second = RowOfFile(grid, "TslrEA.md_");
+  EXPECT_EQ(stored["TsleA.md_"], first < second ? freeNames[0] : freeNames[1]);
+  EXPECT_EQ(stored["TslrEA.md_"], first < second ? freeNames[1] : freeNames[0]);
+  EXPECT_EQ(ReadWholeFile(CompanyPath("TsleA.md_")), resident);
+  for (const auto& [source, name] : stored) EXPECT_EQ(StoredIdentifier(CompanyPath(name)), "ID-" + source);
+}
+
+TEST_F(CatalogueWriter, AFileOfTheProgramCompanyFolderIsRegisteredWhereItIs) {
+  sample::CreateCompanyFile(CompanyPath("TsleGamma.md_"), {.name = "Gamma", .guid = "G"});
+  ui::GridModel grid = ScanOf(CompanyFolder());
+  const Texts filesBefore = CompanyFolderFiles();
+  ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(SaveCatalogue(grid));
+  ASSERT_EQ(CatalogueRows().size(), 1u);
+  EXPECT_EQ(CatalogueRows()[0].location, CompanyPath("TsleGamma.md_"));
+  EXPECT_EQ(CompanyFolderFiles(), filesBefore) << "nothing copied";
+}
+
+TEST_F(CatalogueWriter, AnEmptyFiscalYearStopsTheSaveAfterTheRowsBeforeIt) {
+  for (const char* name : {"TsleA.md_", "TsleB.md_", "TsleC.md_"})
+    sample::CreateCompanyFile(elsewhere_.path() + name, {.name = name, .guid = name});
+  DeleteFileW(Widen(elsewhere_.path() + "TsleB.md_").c_str());
+  sample::CreateCompanyFile(elsewhere_.path() + "TsleB.md_",
+                            {.name = "TsleB.md_", .fiscalYear = std::nullopt, .guid = "B"});
+  ui::GridModel grid = ScanOf(elsewhere_.path());
+  const int bad = RowOfFile(grid, "TsleB.md_");
+  Texts storedBefore;
+  for (int row = kHeadingRows; row < bad; ++row) storedBefore.push_back(CellOf(grid, row, "EMS_NOM"));
+
+  ScriptedMessageBoxes boxes;
+  EXPECT_TRUE(SaveCatalogue(grid));
+  Texts names;
+  for (const CatalogueRow& row : CatalogueRows()) names.push_back(row.name);
+  EXPECT_EQ(names, storedBefore);
+  EXPECT_FALSE(PathExists(CompanyPath("TsleB.md_"))) << "the failing row's file is not copied";
+  const size_t errors = storedBefore.empty() ? 1 : 2;
+  ASSERT_EQ(boxes.shown().size(), errors);
+  EXPECT_EQ(boxes.shown()[0].text,
+            "Error al abrir la base de datos de la seleccion de empresas\r\nError # 13; Type mismatch");
+  EXPECT_EQ(boxes.shown()[0].title, "Cargar empresas");
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  if (!storedBefore.empty()) ExpectCountMessage(boxes.shown()[1], static_cast<int>(storedBefore.size()));
+}
+
+TEST_F(CatalogueWriter, AFailedCopyLeavesNoFileAndNoRow) {
+  sample::CreateCompanyFile(elsewhere_.path() + "TsleOcupada.md_", {.guid = "OCUPADA"});
+  ui::GridModel grid = ScanOf(elsewhere_.path());
+  const Texts filesBefore = CompanyFolderFiles();
+  {
+    LockedFile inUse(elsewhere_.path() + "TsleOcupada.md_");
+    ASSERT_TRUE(inUse.held());
+    ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(SaveCatalogue(grid));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.starts_with(
+        "Error al abrir la base de datos de la seleccion de empresas\r\nError # 32; "))
+        << boxes.shown()[0].text;
+  }
+  EXPECT_EQ(CompanyFolderFiles(), filesBefore);
+  EXPECT_TRUE(CatalogueRows().empty());
+}
+
+TEST_F(CatalogueWriter, ALatestInvoiceTextLongerThanTheColumnIsCut) {
+  sample::CreateCompanyFile(CompanyPath("TsleLarga.md_"), {.guid = "L", .invoices = {{"ABCDEFGHIJ", 123456}}});
+  ui::GridModel grid = ScanOf(CompanyFolder());
+  ASSERT_EQ(CellOf(grid, 3, "EMS_DEC_ULTIMA"), "Factura No. ABCDEFGHIJ-123456");
+  ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(SaveCatalogue(grid));
+  ASSERT_EQ(CatalogueRows().size(), 1u);
+  EXPECT_EQ(CatalogueRows()[0].latestInvoice, "Factura No. ABCDEFGHIJ-12");  // UltimaDeclara holds 25
+}
+
+TEST_F(CatalogueWriter, NothingMarkedIsReported) {
+  sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {.guid = "A"});
+  UseCatalogue({.companies = {{"A", "A", CompanyPath("TsleA.md_"), 2026}}});
+  sample::CreateCompanyFile(CompanyPath("TsleB.md_"), {.guid = "B"});
+  ui::GridModel grid = ScanOf(CompanyFolder());
+  grid.SetText(RowOfFile(grid, "TsleB.md_"), kImportStateColumn, "2");
+  ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(boxes.Texts(), (Texts{"No fue posible importar ninguna empresa."}));
+  EXPECT_EQ(boxes.shown()[0].title, "Cargar Empresas");
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  EXPECT_EQ(CatalogueRows().size(), 1u);
+}
+
+TEST_F(CatalogueWriter, ClearCatalogueEmptiesTheTableAndTheNextScanMarksEveryCompany) {
+  sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {.guid = "A"});
+  UseCatalogue({.companies = {{"A", "A", CompanyPath("TsleA.md_"), 2026}, {"Z", "Z", "", 2026}}});
+  ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(ClearCatalogue());
+  EXPECT_TRUE(boxes.shown().empty());
+  EXPECT_TRUE(CatalogueRows().empty());
+  ui::GridModel grid = ScanOf(CompanyFolder());
+  EXPECT_EQ(CellOf(grid, 3, "EMS_IMP_CAT0"), "1");
+  EXPECT_EQ(CellOf(grid, 3, "EMS_IMP_CAT2"), "Importar Empresa");
+}
+
+TEST_F(CatalogueWriter, FailuresWithoutTheCatalogueAreReported) {
+  CloseCatalogueDatabase();
+  ui::GridModel grid;
+  ASSERT_FALSE(SetUpGrid(grid));
+  const std::string error = "\r\nError # 91; Object variable or With block variable not set";
+  struct Case {
+    const char* title;
+    std::function<bool()> act;
+  } cases[] = {
+      {"Borrar datos de las empresas", [] { return ClearCatalogue(); }},
+      {"Cargar empresas", [&] { return SaveCatalogue(grid); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(c.act());
+    EXPECT_EQ(boxes.Texts(), (Texts{"Error al abrir la base de datos de la seleccion de empresas" + error}));
+    EXPECT_EQ(boxes.shown()[0].title, c.title);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// An installation with an open catalogue connection, the loader's folders set, and helpers
+// that make company files and read the catalogue back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/installation_fixture.h"
+#include "tests/support/test_files.h"
+#include "tools/sample/sample_databases.h"
+#include "ui/grid_model.h"
+
+// A row of Empresas as stored.
+struct CatalogueRow {
+  long id = 0;
+  std::string name, rfc, file, location, identifier, selected, status, special, latestInvoice;
+  double addedOn = 0;
+  long fiscalYear = 0, declarations = 0;
+  bool inUse = true;
+};
+
+// The rows of Empresas of a company-selection database, read through a connection of their own.
+std::vector<CatalogueRow> CatalogueRowsOf(const std::string& cataloguePath);
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  // Main program, catalogue (with `companies`), Empresas\ folder; the catalogue is opened
+  // and the scan folder set to the program company folder.
+  void SetUp() override;
+  void TearDown() override;
+
+  void UseCatalogue(const sample::Catalogue& contents);
+  std::string CompanyFolder() const { return install_.programFolder() + "Empresas\\"; }
+  std::string CompanyPath(const std::string& name) const { return CompanyFolder() + name; }
+
+  // The grid laid out and scanned, as the window's load leaves it (marks not yet drawn).
+  // Fails the test when the scan's abandoned flag differs from `abandoned`.
+  ui::GridModel Scan(bool abandoned = false);
+  std::vector<CatalogueRow> CatalogueRows() const { return CatalogueRowsOf(install_.CataloguePath()); }
+
+  InstallationFixture install_;
+  TempFolder elsewhere_;  // a folder outside the installation
+};
+
+// The text of a data row's cell by column key.
+std::string CellOf(const ui::GridModel& grid, int row, const std::string& key);
+// The data rows' texts of one column.
+std::vector<std::string> ColumnOf(const ui::GridModel& grid, const std::string& key);
+// The data row whose file name is `name`; -1 when none.
+int RowOfFile(const ui::GridModel& grid, const std::string& name);
+// The identifier stored in a company file (DatosGenerales.GUID_EMS); "<Null>" for Null.
+std::string StoredIdentifier(const std::string& path);
+// A fixed clock at the given time.
+void SetFixedClock(int year, int month, int day, int hour, int minute, int second);

@@ -1,0 +1,76 @@
+// The loader's start routine: settings, main program, catalogue and the window's load.
+#include <windows.h>
+
+#include "catalogue_loader/modEMS_Cargar.h"
+#include "common/catalogue_connection.h"
+#include "common/text.h"
+#include "tests/catalogue_loader/loader_fixture.h"
+#include "tests/support/installation_fixture.h"
+#include "tests/support/scripted_message_boxes.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+void SetAttributes(const std::string& path, DWORD attributes) { SetFileAttributesW(Widen(path).c_str(), attributes); }
+
+class LoaderStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_.CreateMainProgram();
+    install_.CreateCatalogue();
+    MakeFolder(CompanyFolder());
+  }
+  void TearDown() override { EXPECT_EQ(CatalogueConnection(), nullptr) << "the connection outlived the run"; }
+  std::string CompanyFolder() const { return install_.programFolder() + "Empresas\\"; }
+
+  InstallationFixture install_;
+};
+
+TEST_F(LoaderStart, OpensTheCatalogueAndLoadsTheCompanyFolder) {
+  DeleteFileW(Widen(install_.CataloguePath()).c_str());
+  install_.CreateCatalogue({.version = 2});  // any version will do for the loader
+  sample::CreateCompanyFile(CompanyFolder() + "TsleNueva.md_", {});
+  SetAttributes(install_.MainProgramPath(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+
+  ScriptedMessageBoxes boxes;
+  StartCatalogueLoader();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.Texts().front();
+  EXPECT_EQ(ProgramFolder(), install_.programFolder());
+  EXPECT_EQ(ScanFolder(), CompanyFolder());
+  EXPECT_NE(StoredIdentifier(CompanyFolder() + "TsleNueva.md_"), "<Null>") << "the folder was scanned";
+  EXPECT_EQ(AttributesOf(install_.MainProgramPath()), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+  SetAttributes(install_.MainProgramPath(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(LoaderStart, MainProgramNotFoundEndsBeforeTheDatabase) {
+  ExpectMainProgramNotFound(install_, StartCatalogueLoader, "Selección de Empresas");
+}
+
+TEST_F(LoaderStart, ACatalogueThatCannotBeOpenedShowsOnlyItsOwnMessage) {
+  DeleteFileW(Widen(install_.CataloguePath()).c_str());
+  ScriptedMessageBoxes boxes;
+  StartCatalogueLoader();
+  EXPECT_EQ(boxes.Texts(), (Texts{"Error al abrir la Base de Datos de la Selección de Empresas.\r\n"
+                                  "No se puede localizar el Archivo de la Selección de Empresas."}));
+}
+
+TEST_F(LoaderStart, AnAbandonedFirstScanClosesTheWindowAndReportsTheFailedShowing) {
+  WriteWholeFile(CompanyFolder() + "TsleRota.md_", "no es una base de datos");
+  ScriptedMessageBoxes boxes({IDNO});
+  StartCatalogueLoader();
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error al abrir el archivo : " + CompanyFolder() + "TsleRota.md_"));
+  EXPECT_EQ(boxes.shown()[1].text, "Error al cargar los datos de las empresas.\r\nError # 364; Object was unloaded");
+  EXPECT_EQ(boxes.shown()[1].title, "Selección de Empresas");
+  EXPECT_EQ(boxes.shown()[1].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+}
+
+TEST_F(LoaderStart, AnEmptyCompanyFolderStillLoadsTheWindow) {
+  ScriptedMessageBoxes boxes;
+  StartCatalogueLoader();
+  EXPECT_EQ(boxes.Texts(),
+            (Texts{"No se pueden localizar empresas ni respaldos del programa Tessaline en la carpeta seleccionada"}));
+}
+
+}  // namespace
