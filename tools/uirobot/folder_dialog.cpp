@@ -50,16 +50,15 @@ class RemoteMemory {
   size_t size_;
 };
 
+BOOL CALLBACK TakeFolderTree(HWND child, LPARAM result) {
+  if (!HasClass(child, WC_TREEVIEWW)) return TRUE;
+  *reinterpret_cast<HWND*>(result) = child;
+  return FALSE;
+}
+
 HWND FolderTree(HWND dialog) {
   HWND found = nullptr;
-  EnumChildWindows(
-      dialog,
-      [](HWND child, LPARAM result) -> BOOL {
-        if (!HasClass(child, WC_TREEVIEWW)) return TRUE;
-        *reinterpret_cast<HWND*>(result) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumChildWindows(dialog, TakeFolderTree, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
