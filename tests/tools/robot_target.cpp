@@ -3,6 +3,7 @@
 #include "tests/tools/robot_target.h"
 
 #include <windows.h>
+#include <windowsx.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -83,6 +84,17 @@ void OnCommand(HWND window, int id, int code, HWND control) {
   if (id == kEdit && code == EN_SETFOCUS) Append(kEventsFile, "focus " + what);
 }
 
+LRESULT CALLBACK PadProc(HWND pad, UINT message, WPARAM wParam, LPARAM lParam) {
+  const std::string point = std::to_string(GET_X_LPARAM(lParam)) + " " + std::to_string(GET_Y_LPARAM(lParam));
+  switch (message) {
+    case WM_LBUTTONDOWN: Append(kEventsFile, "down " + point); return 0;
+    case WM_LBUTTONUP: Append(kEventsFile, "up " + point); return 0;
+    case WM_KEYDOWN: Append(kEventsFile, "keydown " + std::to_string(wParam)); return 0;
+    case WM_KEYUP: Append(kEventsFile, "keyup " + std::to_string(wParam)); return 0;
+  }
+  return DefWindowProcW(pad, message, wParam, lParam);
+}
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -116,6 +128,11 @@ int ShowWindowAndWait() {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   RegisterClassW(&windowClass);
+  WNDCLASSW padClass = {};
+  padClass.lpfnWndProc = PadProc;
+  padClass.lpszClassName = L"RobotPad";
+  padClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  RegisterClassW(&padClass);
   HWND window = CreateWindowW(L"RobotTarget", L"Robot", WS_OVERLAPPEDWINDOW, 40, 40, 420, 300, nullptr, nullptr,
                               nullptr, nullptr);
   HWND button = AddControl(window, L"BUTTON", BS_PUSHBUTTON, kButton, 10, 24);
@@ -128,6 +145,9 @@ int ShowWindowAndWait() {
   }
   AddControl(window, L"EDIT", WS_BORDER | ES_AUTOHSCROLL, kEdit, 140, 22);
   AddControl(window, L"EDIT", WS_BORDER | ES_MULTILINE, kMultilineEdit, 170, 50);
+  CreateWindowW(L"RobotPad", L"", WS_CHILD | WS_VISIBLE, kPadArea.left, kPadArea.top,
+                kPadArea.right - kPadArea.left, kPadArea.bottom - kPadArea.top, window,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPad)), nullptr, nullptr);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   SetFocus(button);

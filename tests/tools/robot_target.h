@@ -23,6 +23,7 @@ constexpr int kCombo = 102;
 constexpr int kEdit = 103;
 constexpr int kMultilineEdit = 104;
 constexpr int kList = 105;
+constexpr int kPad = 107;  // records "down <x> <y>", "up <x> <y>", "keydown <vk>" and "keyup <vk>"
 constexpr int kRecordCommand = 200;  // records "command 200"
 constexpr int kAskCommand = 201;     // asks kSaveQuestion, records "save <answer>"
 constexpr int kFolderCommand = 202;  // shows the shell's folder dialog, records "folder <chosen>"
@@ -33,6 +34,7 @@ inline const char* kEntries[] = {"uno", "dos", "tres"};
 
 constexpr COLORREF kPaintedColour = RGB(12, 34, 200);
 constexpr RECT kPaintedArea = {220, 20, 300, 100};  // client coordinates
+constexpr RECT kPadArea = {220, 120, 370, 200};
 
 inline const char* kAnswersFile = "answers.txt";
 inline const char* kEventsFile = "events.txt";

@@ -186,6 +186,21 @@ TEST_F(RobotTest, ReadsWhatControlsShow) {
                                 "101 shown disabled Aceptar", "105 hidden enabled "));
 }
 
+TEST_F(RobotTest, ClicksAtAPointAndPressesKeysInAControl) {
+  RobotRun run = Run({"window"}, {"clickat 107 12 34", "key 107 Down", "key 107 pageup", "key 107 65", "close"});
+
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  EXPECT_THAT(Lines(kEventsFile), ElementsAre("down 12 34", "up 12 34", "keydown 40", "keyup 40", "keydown 33",
+                                              "keyup 33", "keydown 65", "keyup 65"));
+}
+
+TEST_F(RobotTest, RefusesKeysItDoesNotKnow) {
+  RobotRun run = Run({"window"}, {"key 107 Shift+Down", "close"});
+
+  EXPECT_EQ(run.robotExitCode, uirobot::kCannotRun) << run.log;
+  EXPECT_THAT(run.events, ElementsAre("error\tscript line 1: cannot read \"key 107 Shift+Down\""));
+}
+
 TEST_F(RobotTest, ChoosesAFolderInTheFolderDialogOrCancelsIt) {
   MakeFolder("C:\\Datos");
   MakeFolder("C:\\Datos\\Año 2026");

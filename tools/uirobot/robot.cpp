@@ -112,7 +112,8 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
   if (window == nullptr || !program_.HasStarted()) return Progress::NotYet;
   HWND control = nullptr;
   if (step.kind == StepKind::Click || step.kind == StepKind::Select || step.kind == StepKind::Focus ||
-      step.kind == StepKind::Type || step.kind == StepKind::Read) {
+      step.kind == StepKind::Type || step.kind == StepKind::Read || step.kind == StepKind::ClickAt ||
+      step.kind == StepKind::Key) {
     control = FindControl(window, step.id);
     if (control == nullptr) return Progress::NotYet;
   }
@@ -132,6 +133,8 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
       if (!SaveScreenshot(window, step.text, error)) return Fault(step, error);
       break;
     case StepKind::Close: SendClose(window); break;
+    case StepKind::ClickAt: ClickAt(control, step.number, step.second); break;
+    case StepKind::Key: PressKey(control, step.number); break;
     case StepKind::Read: {
       const ControlState state = ReadControl(control);
       log_.Event({"control", std::to_string(step.id), state.shown ? "shown" : "hidden",

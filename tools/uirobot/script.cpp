@@ -12,7 +12,7 @@ namespace uirobot {
 namespace {
 
 // What follows a step's name on its line.
-enum class Arguments { None, Button, Id, IdAndNumber, IdAndText, Number, Text };
+enum class Arguments { None, Button, Id, IdAndNumber, IdAndPoint, IdAndKey, IdAndText, Number, Text };
 
 struct StepSyntax {
   const char* name;
@@ -33,11 +33,20 @@ const StepSyntax kSyntax[] = {
     {"close", StepKind::Close, Arguments::None},
     {"folder", StepKind::Folder, Arguments::Text},
     {"read", StepKind::Read, Arguments::Id},
+    {"clickat", StepKind::ClickAt, Arguments::IdAndPoint},
+    {"key", StepKind::Key, Arguments::IdAndKey},
 };
 
 const std::pair<const char*, int> kButtonNames[] = {
     {"OK", IDOK}, {"Cancel", IDCANCEL}, {"Abort", IDABORT}, {"Retry", IDRETRY},
     {"Ignore", IDIGNORE}, {"Yes", IDYES}, {"No", IDNO},
+};
+
+const std::pair<const char*, int> kKeyNames[] = {
+    {"Up", VK_UP},         {"Down", VK_DOWN},         {"Left", VK_LEFT},   {"Right", VK_RIGHT},
+    {"Home", VK_HOME},     {"End", VK_END},           {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT},
+    {"Space", VK_SPACE},   {"Enter", VK_RETURN},      {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
+    {"Delete", VK_DELETE},
 };
 
 // A whole decimal number (negative allowed), nothing else.
@@ -58,6 +67,16 @@ bool ReadButton(const std::string& word, int& id) {
     }
   }
   return ReadNumber(word, id);
+}
+
+bool ReadKey(const std::string& word, int& key) {
+  for (const auto& [name, value] : kKeyNames) {
+    if (EqualsIgnoringCase(word, name)) {
+      key = value;
+      return true;
+    }
+  }
+  return ReadNumber(word, key) && key > 0 && key < 256;
 }
 
 // Splits off the first blank-separated word; `rest` is what follows the one blank after it.
@@ -83,6 +102,18 @@ bool ReadArguments(Arguments arguments, const std::string& text, Step& step) {
       std::string afterId = rest;
       std::string second = FirstWord(afterId, rest);
       return rest.empty() && ReadNumber(word, step.id) && ReadNumber(second, step.number) && step.number >= 0;
+    }
+    case Arguments::IdAndPoint: {
+      std::string afterId = rest;
+      std::string x = FirstWord(afterId, rest);
+      std::string afterX = rest;
+      std::string y = FirstWord(afterX, rest);
+      return rest.empty() && ReadNumber(word, step.id) && ReadNumber(x, step.number) && ReadNumber(y, step.second);
+    }
+    case Arguments::IdAndKey: {
+      std::string afterId = rest;
+      std::string key = FirstWord(afterId, rest);
+      return rest.empty() && ReadNumber(word, step.id) && ReadKey(key, step.number);
     }
     case Arguments::IdAndText:
       step.text = rest;

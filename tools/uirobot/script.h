@@ -12,6 +12,10 @@
 //   close                         WM_CLOSE to the main window
 //   folder <path>|cancel          wait for the next folder dialog; choose the folder and press OK, or Cancel
 //   read <control id>             log what the control shows: its text, whether shown and enabled
+//   clickat <control id> <x> <y>  left mouse click at (x, y) of the control's client area
+//   key <control id> <key>        press and release a key in the control: Up, Down, Left, Right,
+//                                 Home, End, PageUp, PageDown, Space, Enter, Escape, Tab, Delete
+//                                 or a virtual-key code
 #pragma once
 
 #include <string>
@@ -19,14 +23,17 @@
 
 namespace uirobot {
 
-enum class StepKind { Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder, Read };
+enum class StepKind {
+  Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder, Read, ClickAt, Key,
+};
 
 struct Step {
   StepKind kind = StepKind::Wait;
   int line = 0;          // line number in the script, for the log
   std::string source;    // the line as written
   int id = 0;            // button, control or command id
-  int number = 0;        // entry index or milliseconds
+  int number = 0;        // entry index, milliseconds, x of a point or virtual-key code
+  int second = 0;        // y of a point
   std::string text;      // text to type or file to write
 };
 

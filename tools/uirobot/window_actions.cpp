@@ -52,6 +52,19 @@ HWND FindControl(HWND window, int id) {
 
 void ClickControl(HWND control) { Notify(control, BN_CLICKED); }
 
+void ClickAt(HWND control, int x, int y) {
+  const LPARAM point = MAKELPARAM(x, y);
+  SendNotifyMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  SendNotifyMessageW(control, WM_LBUTTONUP, 0, point);
+}
+
+void PressKey(HWND control, int virtualKey) {
+  // Repeat count 1 and the scan code; a release also has the previous-state and transition bits.
+  const LPARAM down = 1 | static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+  SendNotifyMessageW(control, WM_KEYDOWN, virtualKey, down);
+  SendNotifyMessageW(control, WM_KEYUP, virtualKey, down | static_cast<LPARAM>(0xC0000000u));
+}
+
 void SendCommand(HWND window, int id) { SendNotifyMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 bool SelectEntry(HWND control, int index, std::string& error) {

@@ -17,6 +17,10 @@ HWND FindControl(HWND window, int id);
 
 // WM_COMMAND BN_CLICKED to the control's parent.
 void ClickControl(HWND control);
+// A left mouse click at (x, y) of the control's client area: WM_LBUTTONDOWN, then WM_LBUTTONUP.
+void ClickAt(HWND control, int x, int y);
+// A key pressed and released in the control: WM_KEYDOWN, then WM_KEYUP, with its virtual-key code.
+void PressKey(HWND control, int virtualKey);
 // WM_COMMAND id (as from a menu) to the window.
 void SendCommand(HWND window, int id);
 // Selects entry `index` of a combo box or list box and notifies its parent (CBN_SELCHANGE /
