@@ -17,6 +17,13 @@ db::FieldValue NumberOrNull(const std::optional<long>& value) {
   return value ? db::FieldValue::Integer(*value) : db::FieldValue::Null();
 }
 
+// A new database file with its schema, opened on `connection`.
+void CreateAndOpen(db::Connection& connection, const std::string& path, const std::string& password,
+                   const std::string& schema) {
+  db::CreateEmbeddedDatabase(path, password, schema);
+  connection.Open(JetConnectionText(path, password), 30);
+}
+
 void Open(db::Recordset& table, db::Connection& connection, const std::string& name) {
   table.Open(name, connection, db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
 }
@@ -48,9 +55,8 @@ void CreateCatalogueDatabase(const std::string& path, const Catalogue& contents)
 }
 
 void CreateCatalogueDatabase(const std::string& path, const Catalogue& contents, const std::string& password) {
-  db::CreateEmbeddedDatabase(path, password, CatalogueSchema(contents.withUsuarios));
   db::Connection connection;
-  connection.Open(JetConnectionText(path, password), 30);
+  CreateAndOpen(connection, path, password, CatalogueSchema(contents.withUsuarios));
   db::Recordset table;
   if (contents.withGeneralRow) {
     Open(table, connection, "DatosGenerales");
@@ -92,9 +98,8 @@ void CreateCompanyFile(const std::string& path, const CompanyFile& contents) {
 }
 
 void CreateCompanyFile(const std::string& path, const CompanyFile& contents, const std::string& password) {
-  db::CreateEmbeddedDatabase(path, password, CompanyFileSchema(contents.withFacturas));
   db::Connection connection;
-  connection.Open(JetConnectionText(path, password), 30);
+  CreateAndOpen(connection, path, password, CompanyFileSchema(contents.withFacturas));
   db::Recordset table;
   if (contents.withGeneralRow) {
     Open(table, connection, "DatosGenerales");
