@@ -24,7 +24,7 @@ struct RobotDialog {
   std::string pressed;  // "6", "unexpected:2", or "" when the robot pressed nothing
 };
 
-// What a `read` step saw.
+// What a `read` step saw (a `readbutton` step: the toolbar button's, its command id as id).
 struct RobotControl {
   int id = 0;
   bool shown = false;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <windowsx.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -77,6 +78,7 @@ void OnCommand(HWND window, int id, int code, HWND control) {
     ShowWindow(GetDlgItem(window, kList), SW_HIDE);
   }
   if (control == nullptr) return;
+  if (id == kToolbarButton || id == kDisabledButton) Append(kEventsFile, "toolbar " + what);
   if (id == kButton && code == BN_CLICKED) Append(kEventsFile, "click " + what);
   if (id == kCombo && code == CBN_SELCHANGE) Append(kEventsFile, "select " + what + " " + SelectedEntry(control, true));
   if (id == kList && code == LBN_SELCHANGE) Append(kEventsFile, "select " + what + " " + SelectedEntry(control, false));
@@ -121,6 +123,18 @@ HWND AddControl(HWND parent, const wchar_t* kind, DWORD style, int id, int y, in
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
 }
 
+void AddToolbar(HWND parent) {
+  InitCommonControls();
+  HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | CCS_BOTTOM | TBSTYLE_FLAT, 0, 0, 0,
+                                 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbar)), nullptr, nullptr);
+  SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBBUTTON buttons[2] = {};
+  buttons[0] = {I_IMAGENONE, kToolbarButton, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Uno")};
+  buttons[1] = {I_IMAGENONE, kDisabledButton, 0, BTNS_BUTTON, {}, 0, reinterpret_cast<INT_PTR>(L"Dos")};
+  SendMessageW(toolbar, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
+  SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+}
+
 int ShowWindowAndWait() {
   WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = WindowProc;
@@ -148,6 +162,7 @@ int ShowWindowAndWait() {
   CreateWindowW(L"RobotPad", L"", WS_CHILD | WS_VISIBLE, kPadArea.left, kPadArea.top,
                 kPadArea.right - kPadArea.left, kPadArea.bottom - kPadArea.top, window,
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPad)), nullptr, nullptr);
+  AddToolbar(window);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   SetFocus(button);

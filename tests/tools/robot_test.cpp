@@ -194,6 +194,27 @@ TEST_F(RobotTest, ClicksAtAPointAndPressesKeysInAControl) {
                                               "keyup 33", "keydown 65", "keyup 65"));
 }
 
+TEST_F(RobotTest, PressesToolbarButtonsAndReadsThem) {
+  RobotRun run = Run({"window"}, {"readbutton 106 300", "readbutton 106 301", "press 106 300", "press 106 301",
+                                  "press 106 300", "close"});
+
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  std::vector<std::string> seen;
+  for (const RobotControl& button : run.controls) {
+    seen.push_back(std::to_string(button.id) + (button.shown ? " shown" : " hidden") +
+                   (button.enabled ? " enabled " : " disabled ") + button.text);
+  }
+  EXPECT_THAT(seen, ElementsAre("300 shown enabled Uno", "301 shown disabled Dos"));
+  EXPECT_THAT(Lines(kEventsFile), ElementsAre("toolbar 300", "toolbar 300")) << "a disabled button does nothing";
+}
+
+TEST_F(RobotTest, FailsOnAButtonTheToolbarLacks) {
+  RobotRun run = Run({"window"}, {"press 106 999", "close"});
+
+  EXPECT_EQ(run.robotExitCode, uirobot::kStepFailed) << run.log;
+  EXPECT_THAT(run.events, Contains(HasSubstr("the toolbar has no button 999")));
+}
+
 TEST_F(RobotTest, RefusesKeysItDoesNotKnow) {
   RobotRun run = Run({"window"}, {"key 107 Shift+Down", "close"});
 

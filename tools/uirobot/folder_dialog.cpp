@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "tools/uirobot/remote_memory.h"
 #include "tools/uirobot/watched_process.h"
 
 namespace uirobot {
@@ -15,40 +16,6 @@ namespace {
 constexpr UINT kReplyMilliseconds = 2000;
 constexpr DWORD kSelectMilliseconds = 8000;
 constexpr size_t kTextCharacters = MAX_PATH;
-
-// A block of the target process's memory, for messages whose parameters are pointers:
-// Windows does not carry those across processes.
-class RemoteMemory {
- public:
-  RemoteMemory(HWND window, size_t size) : size_(size) {
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  }
-  ~RemoteMemory() {
-    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    if (process_) CloseHandle(process_);
-  }
-  RemoteMemory(const RemoteMemory&) = delete;
-  RemoteMemory& operator=(const RemoteMemory&) = delete;
-
-  bool valid() const { return address_ != nullptr; }
-  void* address() const { return address_; }
-  bool Write(const void* data, size_t size, size_t offset = 0) {
-    return offset + size <= size_ &&
-           WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
-  }
-  bool Read(void* data, size_t size, size_t offset = 0) {
-    return offset + size <= size_ &&
-           ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, nullptr);
-  }
-
- private:
-  HANDLE process_ = nullptr;
-  void* address_ = nullptr;
-  size_t size_;
-};
 
 BOOL CALLBACK TakeFolderTree(HWND child, LPARAM result) {
   if (!HasClass(child, WC_TREEVIEWW)) return TRUE;

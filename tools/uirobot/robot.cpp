@@ -2,6 +2,7 @@
 
 #include "tools/uirobot/dialog_reader.h"
 #include "tools/uirobot/folder_dialog.h"
+#include "tools/uirobot/toolbar_actions.h"
 #include "tools/uirobot/window_actions.h"
 
 namespace uirobot {
@@ -113,7 +114,7 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
   HWND control = nullptr;
   if (step.kind == StepKind::Click || step.kind == StepKind::Select || step.kind == StepKind::Focus ||
       step.kind == StepKind::Type || step.kind == StepKind::Read || step.kind == StepKind::ClickAt ||
-      step.kind == StepKind::Key) {
+      step.kind == StepKind::Key || step.kind == StepKind::Press || step.kind == StepKind::ReadButton) {
     control = FindControl(window, step.id);
     if (control == nullptr) return Progress::NotYet;
   }
@@ -135,6 +136,16 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
     case StepKind::Close: SendClose(window); break;
     case StepKind::ClickAt: ClickAt(control, step.number, step.second); break;
     case StepKind::Key: PressKey(control, step.number); break;
+    case StepKind::Press:
+      if (!PressToolbarButton(control, step.number, error)) return Fault(step, error);
+      break;
+    case StepKind::ReadButton: {
+      ControlState state;
+      if (!ReadToolbarButton(control, step.number, state, error)) return Fault(step, error);
+      log_.Event({"control", std::to_string(step.number), state.shown ? "shown" : "hidden",
+                  state.enabled ? "enabled" : "disabled", state.text});
+      break;
+    }
     case StepKind::Read: {
       const ControlState state = ReadControl(control);
       log_.Event({"control", std::to_string(step.id), state.shown ? "shown" : "hidden",

@@ -5,7 +5,7 @@
 //   dialog  title  text  buttons  icon  pressed
 //   step    line   source          (a script step has run)
 //   start   command line
-//   control id  shown|hidden  enabled|disabled  text   (a `read` step)
+//   control id  shown|hidden  enabled|disabled  text   (a `read` step; `readbutton`: the command id)
 //   error   text
 //   timeout | killed | stepsleft n | exit code
 // Backslash, CR, LF and TAB inside a field are written as \\ \r \n \t. The buttons field

@@ -35,6 +35,8 @@ const StepSyntax kSyntax[] = {
     {"read", StepKind::Read, Arguments::Id},
     {"clickat", StepKind::ClickAt, Arguments::IdAndPoint},
     {"key", StepKind::Key, Arguments::IdAndKey},
+    {"press", StepKind::Press, Arguments::IdAndNumber},
+    {"readbutton", StepKind::ReadButton, Arguments::IdAndNumber},
 };
 
 const std::pair<const char*, int> kButtonNames[] = {

@@ -16,6 +16,8 @@
 //   key <control id> <key>        press and release a key in the control: Up, Down, Left, Right,
 //                                 Home, End, PageUp, PageDown, Space, Enter, Escape, Tab, Delete
 //                                 or a virtual-key code
+//   press <toolbar id> <command>  press a toolbar button with the mouse (a disabled one does nothing)
+//   readbutton <toolbar id> <command>  log what a toolbar button shows: caption, shown, enabled
 #pragma once
 
 #include <string>
@@ -24,15 +26,15 @@
 namespace uirobot {
 
 enum class StepKind {
-  Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder, Read, ClickAt, Key,
+  Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder, Read, ClickAt, Key, Press, ReadButton,
 };
 
 struct Step {
   StepKind kind = StepKind::Wait;
   int line = 0;          // line number in the script, for the log
   std::string source;    // the line as written
-  int id = 0;            // button, control or command id
-  int number = 0;        // entry index, milliseconds, x of a point or virtual-key code
+  int id = 0;            // button, control or command id (a toolbar's for press and readbutton)
+  int number = 0;        // entry index, milliseconds, x of a point, virtual-key code or toolbar command
   int second = 0;        // y of a point
   std::string text;      // text to type or file to write
 };
