@@ -1,18 +1,344 @@
-// The window's load and unload without the window itself: the grid is laid out, scanned and
-// marked as the window's load does, and the catalogue closed as its unload does. The window,
-// its toolbar and its events take this file's place.
 #include "catalogue_loader/frmEMS_Cargar.h"
 
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/modEMS_Cargar.h"
-#include "common/catalogue_connection.h"
+#include "common/modVLM_Comun.h"
+#include "ui/message_box.h"
+#include "ui/twips.h"
 
-void ShowCatalogueWindow() {
-  ui::GridModel grid;
-  const bool failed = SetUpGrid(grid) || ScanCompanyFolder(grid);
-  if (!failed) RefreshImportMarks(grid, true);
-  CloseCatalogueDatabase();
-  if (failed) throw AppError{364, "Object was unloaded"};
+namespace {
+
+using ui::ButtonKind;
+using ui::StandardImages;
+
+// Design of the window, in twips.
+constexpr double kDesignWidth = 11880, kDesignHeight = 6000;
+constexpr double kToolbarHeight = 720;
+constexpr double kGridLeft = 100, kGridTop = 800, kGridWidth = 11700, kGridHeight = 4995;
+constexpr double kSideMargins = 200, kBottomMargin = 50;
+constexpr COLORREF kBackColour = RGB(236, 233, 216);
+const ui::FontSpec kFont = {"Arial", 8.25, false};
+constexpr int kCheckSize = 13;  // pixels of the check-box pictures
+
+const std::vector<ui::ToolbarButtonDesign> kButtons = {
+    {201, "Guardar", ButtonKind::Button, "Guardar", "Guardar Modificaciones realizadas",
+     {StandardImages::Standard, STD_FILESAVE}},
+    {202, "Explorar", ButtonKind::Button, "Explorar", "Explorar nueva carperta", {StandardImages::Standard, STD_FILEOPEN}},
+    {0, "Separador0", ButtonKind::Separator, "", "", {}},
+    {203, "Eliminar", ButtonKind::DropDown, "Eliminar", "Eliminar", {StandardImages::Standard, STD_DELETE}},
+    {0, "", ButtonKind::Separator, "", "", {}},
+    {204, "Ord_as", ButtonKind::Button, "Ordenar", "Orden asendente por la columna actual",
+     {StandardImages::View, VIEW_SORTNAME}},
+    {205, "Ord_desc", ButtonKind::Button, "Ordenar", "Orden desendente por la columna actual",
+     {StandardImages::View, VIEW_SORTTYPE}},
+    {0, "Separador1", ButtonKind::Separator, "", "", {}},
+    {206, "Primero", ButtonKind::Button, "Primer", "Ir al Primer Registro", {StandardImages::Standard, STD_UNDO}},
+    {207, "Anterior", ButtonKind::Button, "Anterior", "Ir al Registro Anterior", {StandardImages::History, HIST_BACK}},
+    {208, "Siguiente", ButtonKind::Button, "Siguiente", "Ir al Siguiente Registro",
+     {StandardImages::History, HIST_FORWARD}},
+    {209, "Ultimo", ButtonKind::Button, "Último", "Ir al Último Registro", {StandardImages::Standard, STD_REDOW}},
+    {0, "Separador3", ButtonKind::Separator, "", "", {}},
+    {210, "Salir", ButtonKind::Button, "Salir", "", {StandardImages::View, VIEW_NETDISCONNECT}},
+};
+
+const std::vector<ui::MenuEntryDesign> kEliminarMenu = {
+    {301, "Elim_EMA", "Eliminar Empresa Seleccionada"},
+    {302, "Quitar_EMA", "Remover la empresa seleccionada de la selección de empresas"},
+    {303, "Elim_EMS", "Remover los datos de la \"Selección de Empresas\""},
+};
+
+bool Is(const std::string& key, const char* name) { return EqualsIgnoringCase(key, name); }
+
+std::unique_ptr<frmEMS_Cargar>& TheWindow() {
+  static std::unique_ptr<frmEMS_Cargar> window;
+  return window;
 }
 
-void RunCatalogueWindow() {}
+}  // namespace
+
+int CommandOfKey(const std::string& key) {
+  for (const ui::ToolbarButtonDesign& button : kButtons)
+    if (button.command != 0 && EqualsIgnoringCase(button.key, key)) return button.command;
+  for (const ui::MenuEntryDesign& entry : kEliminarMenu)
+    if (EqualsIgnoringCase(entry.key, key)) return entry.command;
+  return 0;
+}
+
+frmEMS_Cargar::frmEMS_Cargar() : imlChk_(kCheckSize, kCheckSize) {
+  font_ = ui::CreateFontOf(kFont);
+  imlChk_.Add("Chk_Ok", static_cast<HBITMAP>(ui::CheckBoxPicture(true, kCheckSize).get()));
+  imlChk_.Add("Chk_No", static_cast<HBITMAP>(ui::CheckBoxPicture(false, kCheckSize).get()));
+
+  ui::WindowCreateArgs args;
+  args.className = L"TslEMS_Cargar";
+  args.title = kWindowCaption;
+  args.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  args.width = ui::TwipsToPixelsX(kDesignWidth);
+  args.height = ui::TwipsToPixelsY(kDesignHeight);
+  ui::CentreOnScreen(args);
+  args.background = kBackColour;
+  Create(args);
+
+  tbarEMS_ = std::make_unique<ui::Toolbar>(handle(), kToolbarId, ui::TwipsToPixelsY(kToolbarHeight), kButtons,
+                                           static_cast<HFONT>(font_.get()));
+  tbarEMS_->SetMenu("Eliminar", kEliminarMenu);
+  grdEMS_ = std::make_unique<ui::GridView>(handle(), kGridId, grid_, &imlChk_);
+  grdEMS_->Place(kGridLeft, kGridTop, kGridWidth, kGridHeight);
+  grdEMS_->onEnterCell = [this] { grdEMS_EnterCell(); };
+  grdEMS_->onClick = [this] { grdEMS_Click(); };
+
+  // Form_Load
+  if (subCtrIni()) {
+    Destroy();
+    throw AppError{364, "Object was unloaded"};
+  }
+}
+
+// Unloads a window still open while the whole object is there to handle it.
+frmEMS_Cargar::~frmEMS_Cargar() { Destroy(); }
+
+void frmEMS_Cargar::ReportError(const std::string& text, const AppError& error) {
+  ui::ShowMessage(text + kLineBreak + error.Format(), kWindowCaption, MB_ICONERROR | MB_OK, handle());
+}
+
+bool frmEMS_Cargar::subCtrIni() {
+  bool failed = true;
+  busy_ = true;
+  if (!SetUpGrid(grid_)) {
+    Form_Resize();
+    if (!ScanCompanyFolder(grid_)) {
+      RefreshImportMarks(grid_, true);
+      failed = false;
+      previous_ = {};
+      HighlightCurrentCell();
+    }
+  }
+  busy_ = false;
+  grdEMS_->ModelChanged();
+  return failed;
+}
+
+void frmEMS_Cargar::HighlightCurrentCell() {
+  busy_ = true;
+  try {
+    const int row = grid_.CurrentRow(), column = grid_.CurrentColumn();
+    const bool previousInside = previous_.row < grid_.RowCount() && previous_.column < grid_.ColumnCount();
+    if (previousInside && previous_.row >= grid_.FixedRows() && previous_.column >= grid_.FixedColumns()) {
+      ui::GridCell& left = grid_.Cell(previous_.row, previous_.column);
+      if (left.backColour == kHighlightColour) {
+        left.backColour = grid_.colours.back;
+        left.bold = false;
+      }
+    }
+    if (!grid_.IsFixed(row, column)) {
+      // Cells with a colour of their own (the import marks) keep it.
+      ui::GridCell& entered = grid_.Cell(row, column);
+      if (entered.backColour == grid_.colours.back || entered.backColour == ui::kDefaultColour) {
+        entered.backColour = kHighlightColour;
+        entered.bold = true;
+      }
+    }
+    previous_ = {row, column};
+
+    const int firstDataRow = grid_.FixedRows(), lastRow = grid_.RowCount() - 1;
+    tbarEMS_->EnableButton("Guardar", true);
+    tbarEMS_->EnableButton("Primero", row > firstDataRow);
+    tbarEMS_->EnableButton("Anterior", row > firstDataRow);
+    const bool further = row < lastRow && grid_.RowCount() > firstDataRow;
+    tbarEMS_->EnableButton("Siguiente", further);
+    tbarEMS_->EnableButton("Ultimo", further);
+  } catch (const AppError& error) {
+    ReportError("Error al actualizar los datos de la pantalla", error);
+  }
+  busy_ = false;
+}
+
+void frmEMS_Cargar::GoToRow(int row) {
+  try {
+    grid_.SetCurrentRow(row);
+    // grdEMS always offers both scroll bars when its cells need them.
+    const double height = grdEMS_->ViewHeight();
+    if (!grid_.RowIsVisible(row, height)) {
+      for (int below = grid_.TopRow() + 1; below <= row; ++below) {
+        if (grid_.RowIsVisible(below, height)) continue;
+        grdEMS_->SetTopRow(row + grid_.TopRow() - below + 2);  // the row comes in near the bottom
+        break;
+      }
+      if (!grid_.RowIsVisible(row, height)) grdEMS_->SetTopRow(row);
+    }
+  } catch (const AppError& error) {
+    ReportError("Error al seleccionar el renglon", error);
+  }
+  grdEMS_->ModelChanged();
+}
+
+void frmEMS_Cargar::Form_Resize() {
+  if (!handle() || IsIconic(handle())) return;
+  RECT inner;
+  GetClientRect(handle(), &inner);
+  tbarEMS_->FitToParent();
+  grdEMS_->Place(kGridLeft, kGridTop, inner.right * ui::TwipsPerPixelX() - kSideMargins,
+                 inner.bottom * ui::TwipsPerPixelY() - kGridTop - kBottomMargin);
+}
+
+void frmEMS_Cargar::grdEMS_EnterCell() {
+  if (!busy_) HighlightCurrentCell();
+  AfterEvent();
+}
+
+void frmEMS_Cargar::grdEMS_Click() {
+  // While the window rebuilds the grid (a question of the scan is open) the rows are not whole.
+  if (busy_) return;
+  try {
+    if (grid_.CurrentColumn() == ColumnWithKey(grid_, "EMS_IMP_CAT1")) {
+      std::string& state = grid_.Cell(grid_.CurrentRow(), kImportStateColumn).text;
+      if (state == "1") {
+        state = "2";
+      } else if (state == "2") {
+        state = "1";
+      }
+      RefreshImportMarks(grid_, false);
+    }
+  } catch (const AppError&) {
+  }
+  AfterEvent();
+}
+
+void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
+  // While the window rebuilds the grid (a question of the scan is open) commands would work on
+  // half a grid: they wait for the user to give them again.
+  if (busy_) return;
+  try {
+    const int row = grid_.CurrentRow(), firstDataRow = grid_.FixedRows();
+    if (Is(key, "Guardar")) {
+      if (grid_.RowCount() <= firstDataRow) {
+        MessageBeep(MB_OK);
+        return;
+      }
+      SaveCatalogue(grid_);
+      Destroy();
+    } else if (Is(key, "Explorar")) {
+      std::string folder =
+          BrowseForFolder(handle(), "Selecciona la carpeta donde se encuentran las empresas.", ScanFolder());
+      if (folder.empty()) return;
+      busy_ = true;
+      previous_ = {};
+      AddTrailingBackslash(folder);
+      SetScanFolder(folder);
+      if (!ScanCompanyFolder(grid_)) RefreshImportMarks(grid_, true);
+      busy_ = false;
+    } else if (Is(key, "Eliminar")) {
+      tbarEMS_ButtonMenuClick("Elim_EMA");
+    } else if (Is(key, "Ord_as")) {
+      grid_.SortBySelection(ui::SortOrder::Ascending);
+    } else if (Is(key, "Ord_desc")) {
+      grid_.SortBySelection(ui::SortOrder::Descending);
+    } else if (Is(key, "Primero")) {
+      if (row > firstDataRow) {
+        GoToRow(firstDataRow);
+        HighlightCurrentCell();
+      }
+    } else if (Is(key, "Anterior")) {
+      if (row > firstDataRow) {
+        GoToRow(row - 1);
+        HighlightCurrentCell();
+      }
+    } else if (Is(key, "Siguiente")) {
+      GoToRow(row + 1);
+      HighlightCurrentCell();
+    } else if (Is(key, "Ultimo")) {
+      GoToRow(grid_.RowCount() - 1);
+      HighlightCurrentCell();
+    } else if (Is(key, "Salir")) {
+      Destroy();
+    }
+  } catch (const AppError&) {
+    busy_ = false;
+  }
+}
+
+void frmEMS_Cargar::tbarEMS_ButtonMenuClick(const std::string& key) {
+  if (busy_) return;
+  auto confirmed = [&](const std::string& question, UINT defaultButton) {
+    return ui::ShowMessage(question, kWindowCaption, MB_YESNO | MB_ICONERROR | defaultButton, handle()) == IDYES;
+  };
+  if (Is(key, "Elim_EMA")) {
+    if (!confirmed("¿ Deseas eliminar físicamente el archivo seleccionado ?", MB_DEFBUTTON2)) return;
+    // Only a company row names a file: a heading row's texts are no path.
+    std::string file;
+    const int row = grid_.CurrentRow(), folderColumn = ColumnWithKey(grid_, "EMS_UBIC");
+    if (row >= grid_.FixedRows() && folderColumn >= 0 && folderColumn + 1 < grid_.ColumnCount())
+      file = grid_.Text(row, folderColumn) + grid_.Text(row, folderColumn + 1);
+    if (file.empty()) {
+      ui::ShowMessage("No se puede localizar el nombre del archivo", kWindowCaption, MB_ICONERROR | MB_OK, handle());
+      return;
+    }
+    if (!confirmed(std::string("Archivo seleccionado : ") + file + kLineBreak +
+                       "El archivo eliminado no podrá recuperarse ¿ Deseas continuar con la eliminación física del "
+                       "archivo seleccionado ?",
+                   MB_DEFBUTTON2))
+      return;
+    DeleteFileQuietly(file);
+    subCtrIni();
+  } else if (Is(key, "Quitar_EMA")) {
+    subCtrIni();
+  } else if (Is(key, "Elim_EMS")) {
+    if (!confirmed("¿ Deseas eliminar TODOS los datos de la selección de empresas ?", MB_DEFBUTTON1)) return;
+    ClearCatalogue();
+    subCtrIni();
+  }
+}
+
+void frmEMS_Cargar::AfterEvent() {
+  if (closePending_ && !busy_ && handle()) {
+    closePending_ = false;
+    Destroy();
+    return;
+  }
+  if (grdEMS_) grdEMS_->ModelChanged();
+}
+
+LRESULT frmEMS_Cargar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      if (wParam != SIZE_MINIMIZED && grdEMS_) Form_Resize();
+      break;
+    case WM_COMMAND: {
+      const int command = LOWORD(wParam);
+      for (const ui::ToolbarButtonDesign& button : kButtons)
+        if (command != 0 && button.command == command) tbarEMS_ButtonClick(button.key);
+      for (const ui::MenuEntryDesign& entry : kEliminarMenu)
+        if (entry.command == command) tbarEMS_ButtonMenuClick(entry.key);
+      AfterEvent();
+      return 0;
+    }
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      if (tbarEMS_ && tbarEMS_->HandleNotify(*reinterpret_cast<const NMHDR*>(lParam), result)) return result;
+      break;
+    }
+    case WM_CLOSE:
+      // Closing while the grid is rebuilt would close the catalogue under the scan: later.
+      if (busy_) {
+        closePending_ = true;
+        return 0;
+      }
+      break;
+    case WM_DESTROY:  // Form_Unload, never refused
+      CloseCatalogueDatabase();
+      break;
+  }
+  return Form::HandleMessage(message, wParam, lParam);
+}
+
+void ShowCatalogueWindow() {
+  TheWindow() = std::make_unique<frmEMS_Cargar>();
+  TheWindow()->Show(SW_SHOWMAXIMIZED);
+}
+
+void RunCatalogueWindow() {
+  if (TheWindow()) ui::RunUntilClosed(*TheWindow());
+  TheWindow().reset();
+}
+
+frmEMS_Cargar* CatalogueWindow() { return TheWindow().get(); }

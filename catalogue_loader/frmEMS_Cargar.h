@@ -1,11 +1,76 @@
 // frmEMS_Cargar, the loader's only window: the grid grdEMS of the scan folder's companies and
-// the toolbar tbarEMS.
+// the toolbar tbarEMS of its commands.
 #pragma once
 
-// Creates and shows the window, not modal, without an owner. Loading it lays out the grid and
-// scans the scan folder; when that fails the window unloads itself (closing the catalogue
-// connection) and the showing fails with AppError 364.
+#include <memory>
+#include <string>
+
+#include "common/app_error.h"
+#include "ui/form.h"
+#include "ui/grid_model.h"
+#include "ui/grid_view.h"
+#include "ui/image_list.h"
+#include "ui/toolbar.h"
+
+// Control ids of the window and command ids of the toolbar's buttons and menu entries.
+inline constexpr int kToolbarId = 100;
+inline constexpr int kGridId = 101;
+// The command id of a button or menu entry key ("Guardar", "Elim_EMA"...); 0 for none.
+int CommandOfKey(const std::string& key);
+
+class frmEMS_Cargar : public ui::Form {
+ public:
+  // Creates the window, hidden, and loads it: subCtrIni lays out the grid and scans the scan
+  // folder. When that fails the window unloads itself and the constructor throws AppError 364.
+  frmEMS_Cargar();
+  ~frmEMS_Cargar() override;
+
+  // Lays the grid out, scans the scan folder and draws the marks; true on failure.
+  bool subCtrIni();
+  // Moves the highlight to the current cell and sets the toolbar's states.
+  void HighlightCurrentCell();
+  // Makes the row current and scrolls it into view.
+  void GoToRow(int row);
+
+  // The toolbar's events: a button click, an entry of the Eliminar menu.
+  void tbarEMS_ButtonClick(const std::string& key);
+  void tbarEMS_ButtonMenuClick(const std::string& key);
+
+  ui::GridModel& grid() { return grid_; }
+  ui::GridView& grdEMS() { return *grdEMS_; }
+  ui::Toolbar& tbarEMS() { return *tbarEMS_; }
+  bool busy() const { return busy_; }
+
+ private:
+  struct Cell {
+    int row = -1, column = -1;
+  };
+
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Form_Resize();
+  void grdEMS_EnterCell();
+  void grdEMS_Click();
+  // After every event: a close asked for while the window was busy happens now.
+  void AfterEvent();
+  void ReportError(const std::string& text, const AppError& error);
+
+  ui::GridModel grid_;
+  ui::GdiObject font_;
+  ui::ImageList imlChk_;
+  std::unique_ptr<ui::Toolbar> tbarEMS_;
+  std::unique_ptr<ui::GridView> grdEMS_;
+  bool busy_ = false;
+  bool closePending_ = false;
+  Cell previous_;
+};
+
+// Creates and shows the window, maximised, not modal, without an owner. Loading it lays out
+// the grid and scans the scan folder; when that fails the window unloads itself (closing the
+// catalogue connection) and the showing fails with AppError 364.
 void ShowCatalogueWindow();
 
 // Runs the window until it closes; returns at once when no window is open.
 void RunCatalogueWindow();
+
+// The window ShowCatalogueWindow opened, until RunCatalogueWindow returns; null for none.
+frmEMS_Cargar* CatalogueWindow();

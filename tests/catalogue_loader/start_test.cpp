@@ -1,6 +1,7 @@
 // The loader's start routine: settings, main program, catalogue and the window's load.
 #include <windows.h>
 
+#include "catalogue_loader/frmEMS_Cargar.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
 #include "common/text.h"
@@ -21,7 +22,12 @@ class LoaderStart : public ::testing::Test {
     install_.CreateCatalogue();
     MakeFolder(CompanyFolder());
   }
-  void TearDown() override { EXPECT_EQ(CatalogueConnection(), nullptr) << "the connection outlived the run"; }
+  void TearDown() override {
+    // A window that opened is closed as the user would; its unload closes the catalogue.
+    if (frmEMS_Cargar* window = CatalogueWindow()) SendMessageW(window->handle(), WM_CLOSE, 0, 0);
+    RunCatalogueWindow();
+    EXPECT_EQ(CatalogueConnection(), nullptr) << "the connection outlived the run";
+  }
   std::string CompanyFolder() const { return install_.programFolder() + "Empresas\\"; }
 
   InstallationFixture install_;
@@ -64,6 +70,7 @@ TEST_F(LoaderStart, AnAbandonedFirstScanClosesTheWindowAndReportsTheFailedShowin
   EXPECT_EQ(boxes.shown()[1].text, "Error al cargar los datos de las empresas.\r\nError # 364; Object was unloaded");
   EXPECT_EQ(boxes.shown()[1].title, "Selección de Empresas");
   EXPECT_EQ(boxes.shown()[1].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  EXPECT_EQ(CatalogueWindow(), nullptr);
 }
 
 TEST_F(LoaderStart, AnEmptyCompanyFolderStillLoadsTheWindow) {
@@ -71,6 +78,9 @@ TEST_F(LoaderStart, AnEmptyCompanyFolderStillLoadsTheWindow) {
   StartCatalogueLoader();
   EXPECT_EQ(boxes.Texts(),
             (Texts{"No se pueden localizar empresas ni respaldos del programa Tessaline en la carpeta seleccionada"}));
+  ASSERT_NE(CatalogueWindow(), nullptr);
+  EXPECT_TRUE(IsZoomed(CatalogueWindow()->handle())) << "the window opens maximised";
+  EXPECT_TRUE(IsWindowVisible(CatalogueWindow()->handle()));
 }
 
 }  // namespace

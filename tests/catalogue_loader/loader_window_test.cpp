@@ -1,0 +1,387 @@
+// frmEMS_Cargar in this process: its load, the grid's events, the toolbar's commands and the
+// Eliminar menu, with the message boxes and the folder dialog answered through their seams.
+#include "catalogue_loader/frmEMS_Cargar.h"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "catalogue_loader/catalogue_grid.h"
+#include "catalogue_loader/modEMS_Cargar.h"
+#include "common/catalogue_connection.h"
+#include "common/folder_dialog.h"
+#include "common/path_text.h"
+#include "common/text.h"
+#include "tests/catalogue_loader/loader_fixture.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "ui/message_box.h"
+#include "ui/twips.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const char* const kCaption = "Selección de Empresa";
+constexpr COLORREF kNavy = RGB(0, 0, 128), kRed = RGB(255, 0, 0), kYellow = RGB(255, 255, 192);
+
+class LoaderWindow : public LoaderTest {
+ protected:
+  void TearDown() override {
+    window_.reset();
+    SetFolderDialogFunction(nullptr);
+    LoaderTest::TearDown();
+  }
+
+  void AddCompanies(const std::vector<std::string>& names, const std::string& folder) {
+    for (const std::string& name : names) sample::CreateCompanyFile(folder + name, {.name = "Empresa " + name});
+  }
+  // Loads the window on the company folder; the messages it showed.
+  Texts Open() {
+    ScriptedMessageBoxes boxes;
+    window_ = std::make_unique<frmEMS_Cargar>();
+    return boxes.Texts();
+  }
+  ui::GridModel& grid() { return window_->grid(); }
+  int Column(const char* key) { return ColumnWithKey(grid(), key); }
+  // A click of the user on a cell of grdEMS, where the grid draws it.
+  void ClickCell(int row, int column) {
+    const RECT area = window_->grdEMS().CellArea(row, column);
+    ASSERT_FALSE(IsRectEmpty(&area)) << "cell " << row << ", " << column << " is not shown";
+    const LPARAM point = MAKELPARAM((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    SendMessageW(window_->grdEMS().handle(), WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(window_->grdEMS().handle(), WM_LBUTTONUP, 0, point);
+  }
+  void PressKey(WPARAM key) { SendMessageW(window_->grdEMS().handle(), WM_KEYDOWN, key, 0); }
+  void Command(const char* key) {
+    SendMessageW(window_->handle(), WM_COMMAND, MAKEWPARAM(CommandOfKey(key), 0),
+                 reinterpret_cast<LPARAM>(window_->tbarEMS().handle()));
+  }
+  bool Enabled(const char* key) { return window_->tbarEMS().IsButtonEnabled(key); }
+  Texts NavigationStates() {
+    Texts states;
+    for (const char* key : {"Guardar", "Primero", "Anterior", "Siguiente", "Ultimo"})
+      states.push_back(std::string(key) + (Enabled(key) ? " on" : " off"));
+    return states;
+  }
+  // Makes the window's client area this many pixels, not maximised.
+  void SizeClient(int width, int height) {
+    RECT outer = {0, 0, width, height};
+    AdjustWindowRectEx(&outer, GetWindowLongW(window_->handle(), GWL_STYLE), FALSE,
+                       GetWindowLongW(window_->handle(), GWL_EXSTYLE));
+    ShowWindow(window_->handle(), SW_SHOWNORMAL);
+    SetWindowPos(window_->handle(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOMOVE);
+  }
+  RECT GridPlace() {
+    RECT place;
+    GetWindowRect(window_->grdEMS().handle(), &place);
+    MapWindowPoints(nullptr, window_->handle(), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+  }
+
+  std::unique_ptr<frmEMS_Cargar> window_;
+};
+
+TEST_F(LoaderWindow, LoadShowsNewCompaniesTickedAndCatalogueCompaniesAsKnown) {
+  sample::CreateCompanyFile(CompanyPath("TsleConocida.md_"), {.name = "Conocida", .guid = "GUID-CONOCIDA"});
+  UseCatalogue({.companies = {{"Conocida", "GUID-CONOCIDA", CompanyPath("TsleConocida.md_")}}});
+  AddCompanies({"TsleA.md_", "TsleB.md_", "TsleC.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+
+  ASSERT_EQ(grid().RowCount(), 7);
+  const int check = Column("EMS_IMP_CAT1");
+  for (int row = 3; row < 7; ++row) {
+    const bool known = CellOf(grid(), row, "EMS_ARCH") == "TsleConocida.md_";
+    SCOPED_TRACE(CellOf(grid(), row, "EMS_ARCH"));
+    EXPECT_EQ(CellOf(grid(), row, "EMS_IMP_CAT0"), known ? "0" : "1");
+    EXPECT_EQ(CellOf(grid(), row, "EMS_INC_CAT"), known ? "En Catálogo" : "-");
+    EXPECT_EQ(grid().Cell(row, check).picture, known ? "" : "Chk_Ok");
+    EXPECT_EQ(grid().Cell(row, check).backColour, known ? grid().colours.back : kNavy);
+    EXPECT_EQ(grid().Text(row, check + 1), known ? "-" : "Importar Empresa");
+  }
+  EXPECT_EQ(GetWindowTextLengthW(window_->handle()), 20);
+  wchar_t caption[64] = {};
+  GetWindowTextW(window_->handle(), caption, 64);
+  EXPECT_EQ(Narrow(caption), kCaption);
+  EXPECT_FALSE(window_->busy());
+  // The current row is the last one read: nothing further down.
+  EXPECT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero on", "Anterior on", "Siguiente off", "Ultimo off"}));
+  EXPECT_EQ(window_->tbarEMS().MenuTexts("Eliminar"),
+            (Texts{"Eliminar Empresa Seleccionada", "Remover la empresa seleccionada de la selección de empresas",
+                   "Remover los datos de la \"Selección de Empresas\""}));
+}
+
+TEST_F(LoaderWindow, ClicksOnTheCheckColumnToggleTheMarkAndNothingElseDoes) {
+  sample::CreateCompanyFile(CompanyPath("TsleConocida.md_"), {.name = "Conocida", .guid = "GUID-CONOCIDA"});
+  UseCatalogue({.companies = {{"Conocida", "GUID-CONOCIDA", CompanyPath("TsleConocida.md_")}}});
+  AddCompanies({"TsleNueva.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  const int fresh = RowOfFile(grid(), "TsleNueva.md_"), known = RowOfFile(grid(), "TsleConocida.md_");
+  const int check = Column("EMS_IMP_CAT1");
+
+  ClickCell(fresh, check);
+  EXPECT_EQ(CellOf(grid(), fresh, "EMS_IMP_CAT0"), "2");
+  EXPECT_EQ(grid().Cell(fresh, check).picture, "Chk_No");
+  EXPECT_EQ(grid().Cell(fresh, check).backColour, kRed);
+  EXPECT_EQ(grid().Text(fresh, check + 1), "No Importar");
+  EXPECT_EQ(grid().Cell(fresh, check + 1).foreColour, kRed);
+  ClickCell(fresh, check);
+  EXPECT_EQ(CellOf(grid(), fresh, "EMS_IMP_CAT0"), "1");
+  EXPECT_EQ(grid().Cell(fresh, check).picture, "Chk_Ok");
+  EXPECT_EQ(grid().Text(fresh, check + 1), "Importar Empresa");
+
+  ClickCell(known, check);
+  EXPECT_EQ(CellOf(grid(), known, "EMS_IMP_CAT0"), "0");
+  EXPECT_EQ(grid().Cell(known, check).picture, "");
+  for (const char* other : {"EMS_NOM", "EMS_IMP_CAT2", "EMS_DEC_EJER"}) {
+    ClickCell(fresh, Column(other));
+    EXPECT_EQ(CellOf(grid(), fresh, "EMS_IMP_CAT0"), "1") << other;
+  }
+}
+
+TEST_F(LoaderWindow, TheHighlightFollowsTheCurrentCellAndSparesTheMarks) {
+  AddCompanies({"TsleA.md_", "TsleB.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  const int name = Column("EMS_NOM"), year = Column("EMS_DEC_EJER"), check = Column("EMS_IMP_CAT1");
+
+  ClickCell(3, name);
+  EXPECT_EQ(grid().Cell(3, name).backColour, kYellow);
+  EXPECT_TRUE(grid().Cell(3, name).bold);
+  PressKey(VK_DOWN);  // the keyboard moves it too
+  EXPECT_EQ(grid().CurrentRow(), 4);
+  EXPECT_EQ(grid().Cell(3, name).backColour, grid().colours.back);
+  EXPECT_FALSE(grid().Cell(3, name).bold);
+  EXPECT_EQ(grid().Cell(4, name).backColour, kYellow);
+  ClickCell(4, year);
+  EXPECT_EQ(grid().Cell(4, name).backColour, grid().colours.back);
+  EXPECT_EQ(grid().Cell(4, year).backColour, kYellow);
+  ClickCell(3, check);  // its own colour stays (red, as the click refused the import)
+  EXPECT_EQ(grid().Cell(3, check).backColour, kRed);
+  EXPECT_FALSE(grid().Cell(3, check).bold);
+  EXPECT_EQ(grid().Cell(4, year).backColour, grid().colours.back);
+}
+
+TEST_F(LoaderWindow, MovesThroughTheRowsAndSetsTheButtons) {
+  AddCompanies({"TsleA.md_", "TsleB.md_", "TsleC.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  Command("Primero");
+  EXPECT_EQ(grid().CurrentRow(), 3);
+  EXPECT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero off", "Anterior off", "Siguiente on", "Ultimo on"}));
+  Command("Primero");  // on the first row: nothing
+  EXPECT_EQ(grid().CurrentRow(), 3);
+  Command("Siguiente");
+  EXPECT_EQ(grid().CurrentRow(), 4);
+  EXPECT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero on", "Anterior on", "Siguiente on", "Ultimo on"}));
+  Command("Siguiente");  // from the second-to-last row to the last
+  EXPECT_EQ(grid().CurrentRow(), 5);
+  EXPECT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero on", "Anterior on", "Siguiente off", "Ultimo off"}));
+  Command("Anterior");
+  EXPECT_EQ(grid().CurrentRow(), 4);
+  Command("Ultimo");
+  EXPECT_EQ(grid().CurrentRow(), 5);
+}
+
+TEST_F(LoaderWindow, WithoutCompaniesTheMovesAreDisabledAndSavingOnlyBeeps) {
+  ScriptedMessageBoxes boxes;
+  window_ = std::make_unique<frmEMS_Cargar>();
+  EXPECT_EQ(boxes.shown().size(), 1u) << "the no-files message";
+  EXPECT_EQ(grid().RowCount(), 3);
+  EXPECT_NE(window_->handle(), nullptr);
+  EXPECT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero off", "Anterior off", "Siguiente off", "Ultimo off"}));
+  Command("Guardar");
+  EXPECT_NE(window_->handle(), nullptr) << "the window stays open";
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_NE(CatalogueConnection(), nullptr);
+}
+
+TEST_F(LoaderWindow, GoToRowScrollsTheRowIntoView) {
+  std::vector<std::string> names;
+  for (char letter = 'A'; letter <= 'T'; ++letter) names.push_back(std::string("Tsle") + letter + ".md_");
+  AddCompanies(names, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  SizeClient(600, 200);  // room for a few rows only
+  const double height = window_->grdEMS().ViewHeight();
+  window_->GoToRow(3);
+  EXPECT_EQ(grid().TopRow(), 3);
+
+  window_->GoToRow(20);
+  EXPECT_TRUE(grid().RowIsVisible(20, height));
+  EXPECT_GT(grid().TopRow(), 3);
+  EXPECT_TRUE(grid().RowIsVisible(21, height)) << "the row comes in near the bottom, not at the top";
+  window_->GoToRow(22);  // the last row: the top row goes no further than the rows allow
+  EXPECT_TRUE(grid().RowIsVisible(22, height));
+  window_->GoToRow(5);  // above the top row: it becomes the top row
+  EXPECT_EQ(grid().TopRow(), 5);
+  EXPECT_EQ(grid().CurrentRow(), 5);
+}
+
+TEST_F(LoaderWindow, TheGridKeepsItsMarginsAsTheWindowResizes) {
+  Open();  // on an empty folder
+  SizeClient(700, 400);
+  const RECT expected = {ui::TwipsToPixelsX(100), ui::TwipsToPixelsY(800),
+                         ui::TwipsToPixelsX(100) + ui::TwipsToPixelsX(700 * ui::TwipsPerPixelX() - 200),
+                         ui::TwipsToPixelsY(800) + ui::TwipsToPixelsY(400 * ui::TwipsPerPixelY() - 850)};
+  RECT place = GridPlace();
+  EXPECT_EQ(place.left, expected.left);
+  EXPECT_EQ(place.top, expected.top);
+  EXPECT_EQ(place.right, expected.right);
+  EXPECT_EQ(place.bottom, expected.bottom);
+  ShowWindow(window_->handle(), SW_MINIMIZE);
+  place = GridPlace();
+  EXPECT_EQ(place.right - place.left, expected.right - expected.left) << "minimising changes nothing";
+}
+
+TEST_F(LoaderWindow, ExplorarScansTheChosenFolderOrChangesNothingWhenCancelled) {
+  AddCompanies({"TsleA.md_"}, CompanyFolder());
+  AddCompanies({"TsleOtra.md_", "TslrERespaldo.md_"}, elsewhere_.path());
+  ASSERT_EQ(Open(), Texts{});
+  std::vector<std::string> starts;
+  std::string answer;
+  SetFolderDialogFunction([&](HWND owner, const std::string& title, const std::string& start) {
+    EXPECT_EQ(owner, window_->handle());
+    EXPECT_EQ(title, "Selecciona la carpeta donde se encuentran las empresas.");
+    starts.push_back(start);
+    return answer;
+  });
+
+  Command("Explorar");
+  EXPECT_EQ(ScanFolder(), CompanyFolder());
+  EXPECT_EQ(ColumnOf(grid(), "EMS_ARCH"), (Texts{"TsleA.md_"}));
+
+  answer = RemoveTrailingBackslash(elsewhere_.path());
+  Command("Explorar");
+  EXPECT_EQ(ScanFolder(), elsewhere_.path());
+  EXPECT_EQ(ColumnOf(grid(), "EMS_ARCH"), (Texts{"TsleOtra.md_", "TslrERespaldo.md_"}));
+  EXPECT_EQ(ColumnOf(grid(), "EMS_IMP_CAT2"), (Texts{"Importar Empresa", "Importar Empresa"}));
+  EXPECT_EQ(starts, (Texts{RemoveTrailingBackslash(CompanyFolder()), RemoveTrailingBackslash(CompanyFolder())}));
+  EXPECT_FALSE(window_->busy());
+}
+
+TEST_F(LoaderWindow, AnAbandonedScanStillLeavesAWorkingWindow) {
+  AddCompanies({"TsleA.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  WriteWholeFile(elsewhere_.path() + "TsleRota.md_", "no es una base de datos");
+  SetFolderDialogFunction([&](HWND, const std::string&, const std::string&) { return elsewhere_.path(); });
+  ScriptedMessageBoxes boxes({IDNO});
+  Command("Explorar");
+  EXPECT_EQ(grid().RowCount(), 3);
+  EXPECT_FALSE(window_->busy());
+  EXPECT_NE(window_->handle(), nullptr);
+}
+
+TEST_F(LoaderWindow, CommandsAndClosingWaitWhileTheGridIsRebuilt) {
+  AddCompanies({"TsleA.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  WriteWholeFile(elsewhere_.path() + "TsleRota.md_", "no es una base de datos");
+  AddCompanies({"TsleBuena.md_"}, elsewhere_.path());
+  SetFolderDialogFunction([&](HWND, const std::string&, const std::string&) { return elsewhere_.path(); });
+  // While the scan asks about the broken file, the user saves and closes the window.
+  std::vector<std::string> asked;
+  ui::SetMessageBoxFunction([&](HWND, const std::string& text, const std::string&, UINT) {
+    asked.push_back(text);
+    Command("Guardar");
+    SendMessageW(window_->handle(), WM_CLOSE, 0, 0);
+    return IDYES;
+  });
+  Command("Explorar");
+  ui::SetMessageBoxFunction(nullptr);
+  ASSERT_EQ(asked.size(), 1u) << "nothing was saved while the scan ran";
+  EXPECT_TRUE(CatalogueRows().empty());
+  EXPECT_EQ(window_->handle(), nullptr) << "the close came once the scan was over";
+  EXPECT_EQ(CatalogueConnection(), nullptr);
+}
+
+TEST_F(LoaderWindow, SavingStoresTheMarkedRowsAndClosesTheWindow) {
+  AddCompanies({"TsleA.md_", "TsleB.md_"}, elsewhere_.path());
+  SetScanFolder(elsewhere_.path());
+  ASSERT_EQ(Open(), Texts{});
+  ClickCell(RowOfFile(grid(), "TsleB.md_"), Column("EMS_IMP_CAT1"));
+  ScriptedMessageBoxes boxes;
+  Command("Guardar");
+  EXPECT_EQ(boxes.Texts(), (Texts{"Se cargaron 1 empresas al catálogo."}));
+  ASSERT_EQ(CatalogueRows().size(), 1u);
+  EXPECT_EQ(CatalogueRows()[0].location, CompanyPath("TsleA.md_"));
+  EXPECT_EQ(window_->handle(), nullptr);
+  EXPECT_EQ(CatalogueConnection(), nullptr) << "the unload closed the catalogue";
+}
+
+TEST_F(LoaderWindow, SortingMovesWholeRowsByTheCurrentColumn) {
+  sample::CreateCompanyFile(CompanyPath("TsleB.md_"), {.name = "Beta"});
+  sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {.name = "Alfa", .guid = "GUID-ALFA"});
+  sample::CreateCompanyFile(CompanyPath("TsleC.md_"), {.name = "Gamma"});
+  UseCatalogue({.companies = {{"Alfa", "GUID-ALFA", CompanyPath("TsleA.md_")}}});
+  ASSERT_EQ(Open(), Texts{});
+  ClickCell(3, Column("EMS_NOM"));
+  Command("Ord_desc");
+  EXPECT_EQ(ColumnOf(grid(), "EMS_NOM"), (Texts{"Gamma", "Beta", "Alfa"}));
+  EXPECT_EQ(ColumnOf(grid(), "EMS_IMP_CAT0"), (Texts{"1", "1", "0"}));
+  EXPECT_EQ(grid().Cell(5, Column("EMS_IMP_CAT1")).picture, "") << "the marks move with their rows";
+  Command("Ord_as");
+  EXPECT_EQ(ColumnOf(grid(), "EMS_NOM"), (Texts{"Alfa", "Beta", "Gamma"}));
+  EXPECT_EQ(grid().Cell(4, Column("EMS_IMP_CAT1")).picture, "Chk_Ok");
+}
+
+TEST_F(LoaderWindow, DeletingAFileAsksTwiceThenRemovesItAndRescans) {
+  AddCompanies({"TsleA.md_", "TsleB.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  const int row = RowOfFile(grid(), "TsleA.md_");
+  ClickCell(row, Column("EMS_NOM"));
+
+  ScriptedMessageBoxes boxes({IDYES, IDYES});
+  Command("Elim_EMA");
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text, "¿ Deseas eliminar físicamente el archivo seleccionado ?");
+  EXPECT_EQ(boxes.shown()[1].text, "Archivo seleccionado : " + CompanyPath("TsleA.md_") +
+                                       "\r\nEl archivo eliminado no podrá recuperarse ¿ Deseas continuar con la "
+                                       "eliminación física del archivo seleccionado ?");
+  for (const ShownMessage& shown : boxes.shown()) {
+    EXPECT_EQ(shown.title, kCaption);
+    EXPECT_EQ(shown.flags, static_cast<UINT>(MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2));
+  }
+  EXPECT_FALSE(PathExists(CompanyPath("TsleA.md_")));
+  EXPECT_EQ(ColumnOf(grid(), "EMS_ARCH"), (Texts{"TsleB.md_"}));
+}
+
+TEST_F(LoaderWindow, ANoOrNoCompanyRowKeepsEveryFile) {
+  AddCompanies({"TsleA.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  ClickCell(3, Column("EMS_NOM"));
+  struct Case {
+    const char* name;
+    std::vector<int> answers;
+    size_t asked;
+  } cases[] = {{"no at first", {IDNO}, 1}, {"no at the second question", {IDYES, IDNO}, 2}};
+  for (const Case& c : cases) {
+    ScriptedMessageBoxes boxes(c.answers);
+    Command("Eliminar");  // the button itself is the first entry of its menu
+    EXPECT_EQ(boxes.shown().size(), c.asked) << c.name;
+    EXPECT_TRUE(PathExists(CompanyPath("TsleA.md_"))) << c.name;
+  }
+  // A current cell in the headings names no file (its texts are no path).
+  grid().SetCurrentRow(1);
+  ScriptedMessageBoxes boxes({IDYES});
+  Command("Elim_EMA");
+  EXPECT_EQ(boxes.Texts(), (Texts{"¿ Deseas eliminar físicamente el archivo seleccionado ?",
+                                  "No se puede localizar el nombre del archivo"}));
+  EXPECT_EQ(boxes.shown()[1].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+}
+
+TEST_F(LoaderWindow, ClearingTheCatalogueMarksEveryCompanyForImport) {
+  sample::CreateCompanyFile(CompanyPath("TsleConocida.md_"), {.name = "Conocida", .guid = "GUID-CONOCIDA"});
+  UseCatalogue({.companies = {{"Conocida", "GUID-CONOCIDA", CompanyPath("TsleConocida.md_")}}});
+  ASSERT_EQ(Open(), Texts{});
+  {
+    ScriptedMessageBoxes boxes({IDNO});
+    Command("Elim_EMS");
+    EXPECT_EQ(boxes.Texts(), (Texts{"¿ Deseas eliminar TODOS los datos de la selección de empresas ?"}));
+    EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONERROR | MB_DEFBUTTON1));
+    EXPECT_EQ(CatalogueRows().size(), 1u);
+  }
+  ScriptedMessageBoxes boxes({IDYES});
+  Command("Elim_EMS");
+  EXPECT_TRUE(CatalogueRows().empty());
+  EXPECT_EQ(ColumnOf(grid(), "EMS_IMP_CAT0"), (Texts{"1"}));
+  EXPECT_EQ(ColumnOf(grid(), "EMS_IMP_CAT2"), (Texts{"Importar Empresa"}));
+}
+
+}  // namespace

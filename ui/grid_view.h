@@ -1,0 +1,96 @@
+// The flexible grid's window: draws a GridModel and lets the user work on it. Fixed rows and
+// columns stay in place while the others scroll (both scroll bars, the model's top row); rows
+// and columns of size 0 are not shown; equal neighbours merge as the model says; each cell has
+// its colours, bold text, alignment and a picture from an image list. The user makes a cell
+// current with the mouse or the keyboard (raising onEnterCell), clicks cells (onClick), selects
+// a block by dragging or with Shift, and widens or narrows columns by dragging the border
+// between two headings when the model allows it.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "ui/fonts.h"
+#include "ui/grid_model.h"
+#include "ui/image_list.h"
+#include "ui/window.h"
+
+namespace ui {
+
+class GridView : public Window {
+ public:
+  // A child window of `parent`; the model and the pictures must outlive it.
+  GridView(HWND parent, int id, GridModel& model, const ImageList* pictures);
+
+  // Places the grid in its parent; twips, sizes below 0 count as 0.
+  void Place(double left, double top, double width, double height);
+  // Shows the model again after it changed: scroll bars, top row and drawing.
+  void ModelChanged();
+  // The height of the cells' area in twips (the part that scroll bars leave).
+  double ViewHeight() const;
+  // Makes `row` the top row as far as the rows below it allow (the last row never leaves the
+  // bottom of the window), a row beyond the scrolling rows counting as the nearest of them.
+  void SetTopRow(int row);
+  // The first scrolling column shown at the left.
+  int LeftColumn() const { return leftColumn_; }
+
+  // A cell's area in client pixels as drawn, merged neighbours included; empty when it is
+  // not shown.
+  RECT CellArea(int row, int column) const;
+  // The cell drawn at a client point; false outside the cells.
+  bool CellAt(POINT point, int& row, int& column) const;
+
+  // Draws the whole client area (double-buffered by WM_PAINT, also used by WM_PRINTCLIENT).
+  void Paint(HDC dc);
+
+  std::function<void()> onEnterCell;  // the user made another cell current
+  std::function<void()> onClick;      // the user clicked a scrolling cell (now the current one)
+
+ private:
+  // Pixel positions of the rows or columns: fixed ones from 0, the others from the end of the
+  // fixed ones counted from the first one shown (those before it get negative places).
+  struct Axis {
+    std::vector<int> start, size;
+    int fixedEnd = 0;  // where the scrolling part begins
+  };
+
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  Axis Rows() const;
+  Axis Columns() const;
+  SIZE ClientSize() const;
+  int LastTopRow() const;
+  int LastLeftColumn() const;
+  void UpdateScrollBars();
+  void Scroll(int bar, int request);
+  void EnsureVisible(int row, int column);
+  // Makes (row, column) current, or extends the selection to it; raises onEnterCell when the
+  // current cell changed.
+  void MoveTo(int row, int column, bool extend);
+  void OnKey(WPARAM key);
+  void OnButtonDown(POINT point, bool extend);
+  void OnMouseMove(POINT point);
+  void OnButtonUp(POINT point);
+  // The column whose right border lies under the point in the heading rows; -1 for none.
+  int ResizableBorderAt(POINT point) const;
+  void PaintCells(HDC dc, const Axis& rows, const Axis& columns, bool fixedRows, bool fixedColumns,
+                  std::set<std::tuple<int, int, int, int>>& drawn);
+  void PaintCell(HDC dc, const CellBlock& block, const RECT& area, bool inSelection);
+  HFONT FontFor(bool bold);
+
+  GridModel& model_;
+  const ImageList* pictures_;
+  int leftColumn_ = 0;
+  bool updatingScrollBars_ = false;
+  enum class Drag { None, Select, Resize } drag_ = Drag::None;
+  int resizeColumn_ = -1;
+  int resizeStartX_ = 0, resizeStartWidth_ = 0;
+  bool clickPending_ = false;
+  FontSpec fontSpec_;
+  GdiObject font_, boldFont_;
+};
+
+}  // namespace ui
