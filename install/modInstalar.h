@@ -79,6 +79,37 @@ ProposedFolder ProposeProgramFolder();
 // Tsl\Tessa110.exe, as its root in upper case + "Tsl\"; empty when none does.
 std::string FindServerLocation();
 
+// ---- Settings, folders and shortcuts of an installation (installation_setup.cpp) ----
+// Written alike when a type change is applied and when the verifier repairs an installation.
+
+// The Start-menu group folder of the maker's shortcuts.
+inline constexpr const char* kShortcutGroup = "Velmora";
+
+// Tessa110.ina: Ubicacion, Version, ManejoEspecial, Instalacion\FechaUltimaInst (today, "FSL"
+// with the year) and Base de Datos\Ubicacion, in that order, each read back. False at the
+// first that fails; the later ones are then not written.
+bool WriteInstallationSettings(const std::string& programFolder);
+// The program folder's Empresas\ and Resp\, with any missing parents.
+void CreateDataFolders(const std::string& programFolder);
+// TabTarif\Ubicacion = the parent of the program folder, not read back. False when the system
+// refuses the write.
+bool WriteTariffTableSetting(const std::string& programFolder);
+// The group folder in `programsFolder`, then the shortcuts to the main program (with its desktop
+// copy), to its manual and to the maker's uninstaller. `programsFolder` is passed on to
+// CreateProgramShortcut from one shortcut to the next.
+void CreateInstallationShortcuts(const std::string& programFolder, std::string& programsFolder);
+
+// ---- Starting the next program (next_program.cpp) ----
+
+// The network-share check inside the program folder.
+inline constexpr const char* kShareCheckProgram = "Lib\\Tsl110_RedXP.exe";
+
+// The end of an installation change: for a server type on Windows 2000 or later, with the
+// share check in the program folder, SharedCheck = "Instalacion" (so that it runs unattended
+// and starts the main program itself) and the share check; otherwise the main program.
+// Neither is waited for; a start the system refuses is not reported.
+void StartNextProgram(const std::string& installationType, const std::string& programFolder);
+
 // ---- DAO libraries (dao_verification.cpp) ----
 
 // Whose title an unexpected error carries: the type changer's ("Tessaline 1.10") or the

@@ -1,6 +1,4 @@
 #include <windows.h>
-#include <objbase.h>
-#include <objidl.h>
 #include <shlobj.h>
 
 #include <vector>
@@ -11,40 +9,13 @@
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/shell_links.h"
 #include "tests/support/test_files.h"
 
 namespace {
 
 const std::string kGroup = "Velmora";
 const std::string kLinkName = "Tessaline 1.10";
-
-// The shell's own answer for one of its folders, with a trailing backslash.
-std::string ShellFolder(int id) {
-  wchar_t path[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path);
-  return Narrow(path) + "\\";
-}
-
-// The target a link file opens, read back through the shell-link object.
-std::string LinkTarget(const std::string& linkPath) {
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  std::string target;
-  IShellLinkW* link = nullptr;
-  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                 reinterpret_cast<void**>(&link)))) {
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-      wchar_t path[MAX_PATH] = {};
-      if (SUCCEEDED(file->Load(Widen(linkPath).c_str(), STGM_READ)) &&
-          SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH)))
-        target = Narrow(path);
-      file->Release();
-    }
-    link->Release();
-  }
-  CoUninitialize();
-  return target;
-}
 
 // Where a scripted toolkit puts its links, whatever it is asked.
 enum class Placement { UserGroup, AllUsersGroup, LooseInUserFolder };

@@ -1,0 +1,391 @@
+// Tsl110_Verif.exe run for real under the UI robot, with the Windows version Wine reports to it
+// set per case. The stand-in main program records its starts in <its path>.started; copied as
+// Lib\Tsl110_RedXP.exe it stands in for the share check.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+#include "tests/support/registry_fixture.h"
+#include "tests/support/robot.h"
+#include "tests/verifier/verifier_machine.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const std::wstring kVersionKey = L"Software\\Wine\\AppDefaults\\Tsl110_Verif.exe";
+const char* const k302 = "Error al abrir el registro del programa.\r\nError # 302; El programa no ha sido instalado debidamente.";
+const char* const kRepairTitle = "Verificación de Instalación de Tessaline v 1.10";
+
+// Starts recorded by the stand-in at `program`.
+int StartsOf(const std::string& program) {
+  const std::string record = ReadWholeFile(program + ".started");
+  return static_cast<int>(std::count(record.begin(), record.end(), '\n'));
+}
+
+// The starts of `program` once it has recorded `expected` of them, or after 20 s.
+int WaitForStarts(const std::string& program, int expected) {
+  for (int waited = 0; StartsOf(program) < expected && waited < 20000; waited += 100) Sleep(100);
+  return StartsOf(program);
+}
+
+bool StandInRunning() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  bool running = false;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry)) {
+    const std::string name = Narrow(entry.szExeFile);
+    // Wine names a process only once it has loaded its program: a nameless one is still starting.
+    running = name.empty() || EqualsIgnoringCase(name, "Tessa110.exe") || EqualsIgnoringCase(name, "Tsl110_RedXP.exe");
+  }
+  CloseHandle(snapshot);
+  return running;
+}
+
+// The verifier does not wait for what it starts: wait here until it has run and recorded.
+void WaitForStartedPrograms() {
+  for (int waited = 0; StandInRunning() && waited < 30000; waited += 100) Sleep(100);
+}
+
+class VerifierProgram : public ::testing::Test {
+ protected:
+  VerifierProgram() { SetWindows("winxp"); }
+  ~VerifierProgram() override { RegDeleteTreeW(HKEY_CURRENT_USER, kVersionKey.c_str()); }
+
+  // The Windows that Wine reports to the verifier: winxp, win98, nt40, vista, win7, win8, ...
+  static void SetWindows(const std::string& version) {
+    StoreString(HKEY_CURRENT_USER, kVersionKey, L"Version", Widen(version));
+  }
+
+  // A run that is to show no message at all.
+  static RobotRun Run(const Texts& script = {}) {
+    RobotRun run = RunWithRobot("Tsl110_Verif.exe", script);
+    EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+    WaitForStartedPrograms();
+    return run;
+  }
+
+  std::string MainProgram() const { return machine_.programFolder() + "Tessa110.exe"; }
+  std::string ShareCheck() const { return machine_.programFolder() + "Lib\\Tsl110_RedXP.exe"; }
+
+  VerifierMachine machine_;
+};
+
+TEST_F(VerifierProgram, ATypeInTheSettingsFileIsEnoughInAnyCase) {
+  VerifierMachine::PlaceMainProgram(machine_.programFolder());
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "servidor");
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", machine_.programFolder());
+  // Neither of the other sources is read.
+  VerifierMachine::SetSetting("Velmora.INI", "Tessa110", "TipoSeguridad", "RED");
+  VerifierMachine::SetRegistryValue("TipoSeguridad", "MONOUSUARIO");
+  VerifierMachine::SetRegistryValue("Ubicacion", machine_.otherFolder());
+
+  RobotRun run = Run();
+
+  EXPECT_TRUE(run.dialogs.empty()) << run.log;
+  VerifierMachine::ExpectRepaired("servidor", machine_.programFolder(), TodayAsInstallationDate());
+  EXPECT_EQ(WaitForStarts(MainProgram(), 1), 1);
+}
+
+TEST_F(VerifierProgram, ATypeOnlyInVelmoraIniKeepsTheSettingsFolderOrTakesTheDefault) {
+  struct Case {
+    const char* name;
+    bool folderInSettings;
+    std::string expectedFolder;
+  } cases[] = {
+      {"folder in Tessa110.ina", true, machine_.programFolder()},
+      {"no Tessa110.ina", false, kStandardFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VerifierMachine::Clean();
+    VerifierMachine::PlaceMainProgram(c.expectedFolder);
+    if (c.folderInSettings) VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", machine_.programFolder());
+    VerifierMachine::SetSetting("Velmora.INI", "Tessa110", "TipoSeguridad", "RED");
+    // The registry is not read once Velmora.INI gave a type.
+    VerifierMachine::SetRegistryValue("Ubicacion", machine_.otherFolder());
+
+    RobotRun run = Run();
+
+    EXPECT_TRUE(run.dialogs.empty()) << run.log;
+    VerifierMachine::ExpectRepaired("RED", c.expectedFolder, TodayAsInstallationDate());
+    EXPECT_EQ(WaitForStarts(c.expectedFolder + "Tessa110.exe", 1), 1);
+  }
+}
+
+TEST_F(VerifierProgram, NoKnownTypeAnywhereCreatesTheEmptyKeyAndRefusesWith302) {
+  VerifierMachine::PlaceMainProgram(machine_.programFolder());
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "TERMINAL");
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", machine_.programFolder());
+  const std::string before = VerifierMachine::SettingsText("Tessa110.ina");
+  ASSERT_FALSE(VerifierMachine::ProgramKeyExists());
+
+  RobotRun run = Run({"answer OK"});
+
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
+  EXPECT_EQ(run.dialogs[0].title, "Tessaline");
+  EXPECT_EQ(run.dialogs[0].text, k302);
+  EXPECT_EQ(run.dialogs[0].icon, "error");
+  EXPECT_EQ(run.dialogs[0].buttons, (std::vector<std::pair<int, std::string>>{{IDOK, "OK"}}));
+  EXPECT_TRUE(VerifierMachine::ProgramKeyExists());
+  EXPECT_EQ(VerifierMachine::RegistryState(), Texts{}) << "the key is created empty";
+  EXPECT_EQ(VerifierMachine::SettingsText("Tessa110.ina"), before);
+  EXPECT_FALSE(PathExists(WindowsFolder() + "Velmora.INI"));
+  EXPECT_EQ(VerifierMachine::GroupLinks(), Texts{});
+  EXPECT_EQ(StartsOf(MainProgram()), 0);
+}
+
+TEST_F(VerifierProgram, ATypeOnlyInTheRegistryBringsTheRegistryFolder) {
+  struct Case {
+    const char* name;
+    bool folderInRegistry;
+    std::string expectedFolder;
+  } cases[] = {
+      {"folder in the registry", true, machine_.otherFolder()},
+      // The registry's missing value replaces the settings file's folder too.
+      {"no folder in the registry", false, kStandardFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VerifierMachine::Clean();
+    VerifierMachine::PlaceMainProgram(c.expectedFolder);
+    VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", machine_.programFolder());
+    VerifierMachine::SetRegistryValue("TipoSeguridad", "MONOUSUARIO");
+    if (c.folderInRegistry) VerifierMachine::SetRegistryValue("Ubicacion", machine_.otherFolder());
+
+    RobotRun run = Run();
+
+    EXPECT_TRUE(run.dialogs.empty()) << run.log;
+    VerifierMachine::ExpectRepaired("MONOUSUARIO", c.expectedFolder, TodayAsInstallationDate());
+    EXPECT_EQ(WaitForStarts(c.expectedFolder + "Tessa110.exe", 1), 1);
+    EXPECT_EQ(StartsOf(MainProgram()), 0);
+  }
+}
+
+TEST_F(VerifierProgram, TheDefaultFolderFollowsTheWindowsVersion) {
+  // Another program of the maker, installed in C:\Otros\Conta300\, makes the proposal C:\Otros\Tsl\.
+  struct Case {
+    const char* windows;
+    bool otherProgram;
+    std::string expectedFolder;
+  } cases[] = {
+      {"win7", false, kStandardFolder},
+      {"win7", true, kStandardFolder},
+      {"vista", false, kNewerWindowsFolder},
+      {"vista", true, "C:\\Otros\\Tsl\\"},
+      {"win8", false, kNewerWindowsFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.windows) + (c.otherProgram ? " with another program" : ""));
+    VerifierMachine::Clean();
+    SetWindows(c.windows);
+    if (c.otherProgram) {
+      VerifierMachine::PlaceMainProgram("C:\\Otros\\");
+      CreateDirectoryW(L"C:\\Otros\\Conta300", nullptr);
+      WriteWholeFile("C:\\Otros\\Conta300\\Conta300.exe", "MZ");
+      VerifierMachine::SetSetting("Conta300.ina", "Conta300", "Ubicacion", "C:\\Otros\\Conta300\\");
+      VerifierMachine::SetSetting("Conta300.ina", "Conta300", "TipoSeguridad", "MONOUSUARIO");
+    }
+    VerifierMachine::PlaceMainProgram(c.expectedFolder);
+    VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
+
+    RobotRun run = Run();
+
+    EXPECT_TRUE(run.dialogs.empty()) << run.log;
+    EXPECT_EQ(VerifierMachine::Setting("Tessa110.ina", "Tessa110", "Ubicacion"), c.expectedFolder);
+    EXPECT_EQ(WaitForStarts(c.expectedFolder + "Tessa110.exe", 1), 1);
+    RemoveSettingsFile("Conta300.ina");
+    RemoveTree("C:\\Otros\\");
+  }
+}
+
+TEST_F(VerifierProgram, AServerFromWindows2000OnHandsOverToTheShareCheck) {
+  struct Case {
+    const char* windows;
+    const char* type;
+  } cases[] = {{"winxp", "SERVIDOR-SL"}, {"win2k", "SERVIDOR"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.windows);
+    VerifierMachine::Clean();
+    SetWindows(c.windows);
+    VerifierMachine::PlaceMainProgram(machine_.programFolder());
+    VerifierMachine::PlaceShareCheck(machine_.programFolder());
+    VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", c.type);
+    VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", machine_.programFolder());
+
+    RobotRun run = Run();
+
+    EXPECT_TRUE(run.dialogs.empty()) << run.log;
+    VerifierMachine::ExpectRepaired(c.type, machine_.programFolder(), TodayAsInstallationDate());
+    EXPECT_EQ(VerifierMachine::Setting("Tessa110.ina", "Tessa110", "SharedCheck"), "Instalacion");
+    EXPECT_EQ(WaitForStarts(ShareCheck(), 1), 1);
+    EXPECT_EQ(StartsOf(MainProgram()), 0) << "the share check starts it";
+    DeleteFileW(Widen(ShareCheck() + ".started").c_str());
+  }
+}
+
+TEST_F(VerifierProgram, AServerBeforeWindows2000StartsTheMainProgram) {
+  for (const char* windows : {"win98", "nt40"}) {
+    SCOPED_TRACE(windows);
+    VerifierMachine::Clean();
+    SetWindows(windows);
+    VerifierMachine::PlaceMainProgram(machine_.programFolder());
+    VerifierMachine::PlaceShareCheck(machine_.programFolder());
+    VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "SERVIDOR");
+    VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", machine_.programFolder());
+
+    RobotRun run = Run();
+
+    EXPECT_TRUE(run.dialogs.empty()) << run.log;
+    VerifierMachine::ExpectRepaired("SERVIDOR", machine_.programFolder(), TodayAsInstallationDate());
+    EXPECT_EQ(VerifierMachine::Setting("Tessa110.ina", "Tessa110", "SharedCheck"), "");
+    EXPECT_EQ(WaitForStarts(MainProgram(), 1), 1);
+    EXPECT_EQ(StartsOf(ShareCheck()), 0);
+    DeleteFileW(Widen(MainProgram() + ".started").c_str());
+  }
+}
+
+TEST_F(VerifierProgram, WithoutTheShareCheckAServerStartsTheMainProgramAndKeepsSharedCheck) {
+  VerifierMachine::PlaceMainProgram(machine_.programFolder());
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "SERVIDOR");
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", machine_.programFolder());
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "SharedCheck", "Si");
+
+  RobotRun run = Run();
+
+  EXPECT_TRUE(run.dialogs.empty()) << run.log;
+  EXPECT_EQ(VerifierMachine::Setting("Tessa110.ina", "Tessa110", "SharedCheck"), "Si");
+  EXPECT_EQ(WaitForStarts(MainProgram(), 1), 1);
+}
+
+TEST_F(VerifierProgram, AProgramFolderAtADriveRootIsItsOwnTariffFolder) {
+  const std::string root = "D:\\";
+  ASSERT_EQ(GetDriveTypeW(L"D:\\"), static_cast<UINT>(DRIVE_FIXED));
+  VerifierMachine::PlaceMainProgram(root);
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", root);
+
+  RobotRun run = Run();
+
+  EXPECT_TRUE(run.dialogs.empty()) << run.log;
+  EXPECT_EQ(VerifierMachine::Setting("Tessa110.ina", "TabTarif", "Ubicacion"), root);
+  EXPECT_TRUE(PathExists(root + "Empresas\\"));
+  EXPECT_TRUE(PathExists(root + "Resp\\"));
+  EXPECT_EQ(WaitForStarts(root + "Tessa110.exe", 1), 1);
+  RemoveTree(root + "Empresas\\");
+  RemoveTree(root + "Resp\\");
+  for (const char* file : {"Tessa110.exe", "Tessa110.exe.started"}) DeleteFileW(Widen(root + file).c_str());
+}
+
+TEST_F(VerifierProgram, ARefusedRegistrationWritesNoSettingsAndStillStartsTheMainProgram) {
+  VerifierMachine::PlaceMainProgram(machine_.programFolder());
+  VerifierMachine::PlaceShareCheck(machine_.programFolder());
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "SERVIDOR");
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", machine_.programFolder());
+  // An installation of a type this system does not know.
+  VerifierMachine::SetRegistryValue("TipoSeguridad", "TERMINAL-RED");
+  VerifierMachine::SetRegistryValue("Ubicacion", machine_.otherFolder());
+  const std::string before = VerifierMachine::SettingsText("Tessa110.ina");
+  const Texts registryBefore = VerifierMachine::RegistryState();
+
+  RobotRun run = Run({"answer OK"});
+
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
+  EXPECT_EQ(run.dialogs[0].title, kRepairTitle);
+  EXPECT_EQ(run.dialogs[0].text.rfind("No fue posible reparar la instalación de Tessaline v 1.10", 0), 0u)
+      << run.dialogs[0].text;
+  EXPECT_EQ(run.dialogs[0].icon, "error");
+  EXPECT_EQ(VerifierMachine::SettingsText("Tessa110.ina"), before);
+  EXPECT_FALSE(PathExists(WindowsFolder() + "Velmora.INI"));
+  EXPECT_EQ(VerifierMachine::RegistryState(), registryBefore);
+  EXPECT_FALSE(PathExists(machine_.programFolder() + "Empresas\\"));
+  EXPECT_EQ(VerifierMachine::GroupLinks(), Texts{});
+  EXPECT_EQ(WaitForStarts(MainProgram(), 1), 1);
+  EXPECT_EQ(StartsOf(ShareCheck()), 0);
+}
+
+TEST_F(VerifierProgram, ASecondRunOverASoundInstallationChangesOnlyTheDate) {
+  VerifierMachine::PlaceMainProgram(machine_.programFolder());
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", machine_.programFolder());
+  Run();
+  const std::string settings = VerifierMachine::SettingsText("Tessa110.ina");
+  const std::string makerSettings = VerifierMachine::SettingsText("Velmora.INI");
+  const Texts registry = VerifierMachine::RegistryState();
+  const Texts links = VerifierMachine::GroupLinks();
+  ASSERT_EQ(links.size(), 3u);
+  // As if the first run had been on another day.
+  VerifierMachine::SetSetting("Tessa110.ina", "Instalacion", "FechaUltimaInst", "1 de Enero del 2000");
+
+  RobotRun run = Run();
+
+  EXPECT_TRUE(run.dialogs.empty()) << run.log;
+  EXPECT_EQ(VerifierMachine::SettingsText("Tessa110.ina"), settings);
+  EXPECT_EQ(VerifierMachine::Setting("Tessa110.ina", "Instalacion", "FechaUltimaInst"), TodayAsInstallationDate());
+  EXPECT_EQ(VerifierMachine::SettingsText("Velmora.INI"), makerSettings);
+  EXPECT_EQ(VerifierMachine::RegistryState(), registry);
+  EXPECT_EQ(VerifierMachine::GroupLinks(), links);
+  EXPECT_EQ(WaitForStarts(MainProgram(), 2), 2);
+}
+
+// The installation tools/mkinstall.exe makes for the demo.
+class SampleInstallation : public VerifierProgram {
+ protected:
+  ~SampleInstallation() override {
+    RemoveTree(kFolder);
+    RemoveTree("C:\\Respaldos\\");
+  }
+
+  static void MakeInstallation() {
+    std::wstring commandLine = L"\"" + Widen(ProgramsFolder() + "mkinstall.exe") + L"\" " + Widen(kFolder);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hProcess);
+    ASSERT_EQ(exitCode, 0u);
+  }
+
+  static inline const std::string kFolder = "C:\\Tessaline\\";
+};
+
+TEST_F(SampleInstallation, ARunLeavesItRegisteredWithSettingsFoldersAndShortcutsAndStartsTheMainProgram) {
+  MakeInstallation();
+  const std::string catalogue = ReadWholeFile(kFolder + "Tslems.md_");
+
+  RobotRun run = Run();
+
+  EXPECT_TRUE(run.dialogs.empty()) << run.log;
+  VerifierMachine::ExpectRepaired("MONOUSUARIO", kFolder, TodayAsInstallationDate());
+  EXPECT_EQ(ReadWholeFile(kFolder + "Tslems.md_"), catalogue);
+  EXPECT_EQ(WaitForStarts(kFolder + "Tessa110.exe", 1), 1);
+}
+
+// The hand-over to the real share check: it runs unattended, prepares the share and starts the
+// main program itself.
+TEST_F(SampleInstallation, AsAServerItIsHandedOverToTheShareCheckWhichStartsTheMainProgram) {
+  MakeInstallation();
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "SERVIDOR");
+  WriteWholeFile(kFolder + "TsleEM.md_", "datos");
+  ASSERT_TRUE(CopyFileW(Widen(ProgramsFolder() + "Tsl110_redXP.exe").c_str(),
+                        Widen(kFolder + "Lib\\Tsl110_RedXP.exe").c_str(), FALSE));
+  const std::string catalogue = ReadWholeFile(kFolder + "Tslems.md_");
+
+  RobotRun run = Run();
+
+  EXPECT_TRUE(run.dialogs.empty()) << run.log;
+  EXPECT_EQ(WaitForStarts(kFolder + "Tessa110.exe", 1), 1);
+  EXPECT_EQ(VerifierMachine::Setting("Tessa110.ina", "Tessa110", "SharedCheck"), "Si");
+  EXPECT_EQ(ReadWholeFile(kFolder + "Tslems.md_"), catalogue);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// modVerif: the verifier's start routine and its checks.
+#include "verifier/modVerif.h"
+
+#include <windows.h>
+
+#include <exception>
+
+#include "common/app_error.h"
+#include "common/installation_types.h"
+#include "common/product.h"
+#include "common/program_start.h"
+#include "common/registry.h"
+#include "common/settings_file.h"
+#include "common/text.h"
+#include "common/windows_version.h"
+#include "ui/message_box.h"
+
+namespace {
+
+const char* const kTypeKey = "TipoSeguridad";
+const char* const kLocationKey = "Ubicacion";
+const char* const kRegistryErrorText = "Error al abrir el registro del programa.";
+
+std::string ProductAndVersion() { return std::string(kProductName) + " v " + ProductVersionText(); }
+std::string Title() { return "Verificación de la instalación de " + ProductAndVersion(); }
+std::string ErrorContext() { return "Error al verificar la instalación de " + ProductAndVersion(); }
+
+// Source 3: the program's registry key, created when missing. Both values replace what the
+// settings files gave, even when missing.
+void ReadRegistrySource(VerifierRun& run) {
+  RegistryKey key;
+  if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, true, kRegistryErrorText, Title(), "", false))
+    return;
+  run.installationType = QueryRegistryValue(key.get(), kTypeKey, kRegistryErrorText, Title(), false, "");
+  run.programFolder = QueryRegistryValue(key.get(), kLocationKey, kRegistryErrorText, Title(), false, "");
+}
+
+// Where the installation goes when no source names a folder. Windows 7 has a short name of its
+// own, so only Vista and the versions reported like it leave "Archivos de programa".
+std::string DefaultProgramFolder(const VerifierRun& run) {
+  if (!run.newerWindows) return StandardProgramFolder();
+  if (run.proposed.found) return run.proposed.folder;
+  return SystemDriveRoot() + "Velmora\\" + kProgramFolderName + "\\";
+}
+
+void Verify() {
+  VerifierRun run;
+  run.newerWindows = StartsWithIgnoringCase(WindowsVersionName(), "WVista");
+  run.proposed = ProposeProgramFolder();
+
+  run.installationType = ReadIniValue(kInstallSettingsFile, kInstallSection, kTypeKey);
+  run.programFolder = ReadIniValue(kInstallSettingsFile, kInstallSection, kLocationKey);
+  if (!IsKnownType(run.installationType))
+    run.installationType = ReadIniValue(kMakerSettingsFile, kInstallSection, kTypeKey);
+  if (!IsKnownType(run.installationType)) ReadRegistrySource(run);
+  if (run.programFolder.empty()) run.programFolder = DefaultProgramFolder(run);
+
+  if (!IsKnownType(run.installationType)) {
+    ui::ShowMessage(std::string(kRegistryErrorText) + kLineBreak +
+                        AppError{302, "El programa no ha sido instalado debidamente."}.Format(),
+                    kProductName, MB_ICONERROR | MB_OK);
+    return;
+  }
+
+  RepairInstallation(run);
+  pfaVerifDAO(DaoCheckCaller::Verifier);
+  if (!run.mainProgramStarted) StartProgram(run.programFolder + kMainProgramFile);
+}
+
+void ReportError(const AppError& error) {
+  ui::ShowMessage(ErrorContext() + kLineBreak + error.Format(), Title(), MB_ICONERROR | MB_OK);
+}
+
+}  // namespace
+
+void StartVerifier() {
+  try {
+    Verify();
+  } catch (const AppError& error) {
+    ReportError(error);
+  } catch (const std::exception& error) {
+    ReportError(UnexpectedError(error));
+  }
+}
