@@ -34,3 +34,5 @@ inline std::string ProductVersionCode() {
   std::snprintf(text, sizeof text, "%03ld", std::lround(kProductVersion * 100));
   return text;
 }
+// The product with its version as titles and messages name it: "Tessaline v 1.10".
+inline std::string ProductNameAndVersion() { return std::string(kProductName) + " v " + ProductVersionText(); }

@@ -18,14 +18,12 @@
 
 namespace {
 
-std::string ProductAndVersion() { return std::string(kProductName) + " v " + ProductVersionText(); }
-
 void ReportFailure() {
-  ui::ShowMessage("No fue posible reparar la instalación de " + ProductAndVersion() +
+  ui::ShowMessage("No fue posible reparar la instalación de " + ProductNameAndVersion() +
                       ": el registro del programa o su configuración en " + kInstallSettingsFile +
                       " no se pudieron guardar." + kLineBreak +
                       "Modificar el registro de Windows puede requerir permisos de administrador.",
-                  "Verificación de Instalación de " + ProductAndVersion(), MB_ICONERROR | MB_OK);
+                  "Verificación de Instalación de " + ProductNameAndVersion(), MB_ICONERROR | MB_OK);
 }
 
 // A step that goes on to the next one when it fails: an error inside it is dropped.

@@ -21,9 +21,8 @@ const char* const kTypeKey = "TipoSeguridad";
 const char* const kLocationKey = "Ubicacion";
 const char* const kRegistryErrorText = "Error al abrir el registro del programa.";
 
-std::string ProductAndVersion() { return std::string(kProductName) + " v " + ProductVersionText(); }
-std::string Title() { return "Verificación de la instalación de " + ProductAndVersion(); }
-std::string ErrorContext() { return "Error al verificar la instalación de " + ProductAndVersion(); }
+std::string Title() { return "Verificación de la instalación de " + ProductNameAndVersion(); }
+std::string ErrorContext() { return "Error al verificar la instalación de " + ProductNameAndVersion(); }
 
 // Source 3: the program's registry key, created when missing. Both values replace what the
 // settings files gave, even when missing.

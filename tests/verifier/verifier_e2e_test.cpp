@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "common/text.h"
@@ -39,14 +41,14 @@ bool StandInRunning() {
   bool running = false;
   for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry)) {
     const std::string name = Narrow(entry.szExeFile);
-    // Wine names a process only once it has loaded its program: a nameless one is still starting.
-    running = name.empty() || EqualsIgnoringCase(name, "Tessa110.exe") || EqualsIgnoringCase(name, "Tsl110_RedXP.exe");
+    running = EqualsIgnoringCase(name, "Tessa110.exe") || EqualsIgnoringCase(name, "Tsl110_RedXP.exe");
   }
   CloseHandle(snapshot);
   return running;
 }
 
-// The verifier does not wait for what it starts: wait here until it has run and recorded.
+// The verifier does not wait for what it starts: wait here until it has run, so that a start
+// that was not expected has shown in its record.
 void WaitForStartedPrograms() {
   for (int waited = 0; StandInRunning() && waited < 30000; waited += 100) Sleep(100);
 }
