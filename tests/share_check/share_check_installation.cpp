@@ -5,26 +5,6 @@
 #include "common/settings_file.h"
 #include "common/text.h"
 
-namespace {
-
-void CollectFiles(const std::string& base, const std::string& relative, InstallationFiles& files) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Widen(base + relative + "*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string name = Narrow(data.cFileName);
-    if (name == "." || name == "..") continue;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      CollectFiles(base, relative + name + "\\", files);
-    } else {
-      files[relative + name] = ReadWholeFile(base + relative + name);
-    }
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-}
-
-}  // namespace
-
 std::string FilesLost(const InstallationFiles& before, const InstallationFiles& after) {
   std::string lost;
   for (const auto& [path, contents] : before) {
@@ -65,7 +45,5 @@ void ShareCheckInstallation::CreateFileAt(const std::string& path) const {
 }
 
 InstallationFiles ShareCheckInstallation::Files() const {
-  InstallationFiles files;
-  CollectFiles(root_.path(), "", files);
-  return files;
+  return FilesBelow(root_.path());
 }

@@ -23,6 +23,32 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
 
+namespace {
+
+void CollectFiles(const std::string& base, const std::string& relative, std::map<std::string, std::string>& files) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(Widen(base + relative + "*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = Narrow(data.cFileName);
+    if (name == "." || name == "..") continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      CollectFiles(base, relative + name + "\\", files);
+    } else {
+      files[relative + name] = ReadWholeFile(base + relative + name);
+    }
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+}
+
+}  // namespace
+
+std::map<std::string, std::string> FilesBelow(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  CollectFiles(folder, "", files);
+  return files;
+}
+
 void RemoveTree(const std::string& folder) {
   std::wstring base = Widen(folder);
   if (!base.empty() && base.back() != L'\\') base += L'\\';

@@ -1,6 +1,7 @@
 // Real files and folders for tests, inside the test's own Wine prefix.
 #pragma once
 
+#include <map>
 #include <string>
 
 // A new empty folder under the temporary folder, removed with everything in it at the end.
@@ -28,6 +29,9 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);
 void MakeFolder(const std::string& path);
+// Every file below the folder (ending with a backslash), subfolders included: path relative to
+// the folder -> contents.
+std::map<std::string, std::string> FilesBelow(const std::string& folder);
 // Attributes without ARCHIVE and NORMAL, which Wine cannot clear.
 int AttributesOf(const std::string& path);
 
