@@ -36,10 +36,12 @@ int OuterHeight(HWND control) {
 }
 
 // A closed drop-down list takes the height of its field, which follows the font; this sets the
-// field so that the closed list measures `height` pixels.
+// field so that the closed list measures `height` pixels. The list's outer height grows with
+// the field height set, by an amount of its own: one trial measures it.
 void SetClosedHeight(HWND list, int height) {
   const LRESULT field = SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
   if (field == CB_ERR) return;
+  SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
   const int wanted = static_cast<int>(field) + height - OuterHeight(list);
   if (wanted > 0) SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
 }

@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include "ui/control_properties.h"
+#include "ui/picture_button.h"
 
 namespace ui {
 
@@ -23,6 +24,13 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       restoringFocus_ = false;
       return 0;
     }
+    case WM_DESTROY:
+      // Wakes the message loop, which may be waiting while the form closes in a sent message.
+      PostMessageW(nullptr, WM_NULL, 0, 0);
+      break;
+    case WM_DRAWITEM:
+      if (DrawPictureButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+      break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
       if (HBRUSH brush = PaintControlColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))

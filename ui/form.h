@@ -4,7 +4,8 @@
 // - focus notifications of its controls tell a move of the focus between its controls from
 //   the focus merely leaving or coming back with the window, since only the former raises a
 //   control's focus events and validation;
-// - controls given colour properties (control_properties.h) are painted with them;
+// - controls given colour properties (control_properties.h) are painted with them, and
+//   buttons given a picture (picture_button.h) are drawn with it;
 // - Tab and Shift+Tab move between its controls (RunUntilClosed).
 #pragma once
 
