@@ -36,6 +36,7 @@ std::wstring Widen(std::string_view utf8) { return ToWide(utf8, CP_UTF8); }
 std::string Narrow(std::wstring_view wide) { return FromWide(wide, CP_UTF8); }
 std::string ToAnsi(std::string_view utf8) { return FromWide(Widen(utf8), CP_ACP); }
 std::string FromAnsi(std::string_view ansi) { return Narrow(ToWide(ansi, CP_ACP)); }
+bool FitsAnsiCodePage(std::string_view utf8) { return FromAnsi(ToAnsi(utf8)) == utf8; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return CompareIgnoringCase(Widen(a), Widen(b)) == CSTR_EQUAL;

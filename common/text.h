@@ -12,6 +12,9 @@ std::string Narrow(std::wstring_view wide);
 // UTF-8 <-> the system ANSI code page, for settings files and the registry (...A functions).
 std::string ToAnsi(std::string_view utf8);
 std::string FromAnsi(std::string_view ansi);
+// Whether the text survives the way through the system ANSI code page unchanged, as a value
+// stored in a settings file or the registry must.
+bool FitsAnsiCodePage(std::string_view utf8);
 
 // Equality ignoring letter case as the Windows locale sees it ("Sí" equals "SÍ").
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

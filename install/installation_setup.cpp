@@ -39,10 +39,11 @@ bool WriteChecked(const char* section, const char* key, const std::string& value
 }
 
 std::string MainShortcutName() { return std::string(kProductName) + " " + ProductVersionText(); }
-std::string ManualName() { return std::string("Manual de ") + kProductName + " v" + ProductVersionCode(); }
 constexpr const char* kUninstallerShortcutName = "Desinstalación de Programas de Velmora";
 
 }  // namespace
+
+std::string ManualName() { return std::string("Manual de ") + kProductName + " v" + ProductVersionCode(); }
 
 bool WriteInstallationSettings(const std::string& programFolder) {
   return WriteChecked(kInstallSection, kLocationKey, programFolder) &&

@@ -85,6 +85,9 @@ std::string FindServerLocation();
 // The Start-menu group folder of the maker's shortcuts.
 inline constexpr const char* kShortcutGroup = "Velmora";
 
+// The main program's manual and its shortcut: "Manual de Tessaline v110" (+ ".pdf" for the file).
+std::string ManualName();
+
 // Tessa110.ina: Ubicacion, Version, ManejoEspecial, Instalacion\FechaUltimaInst (today, "FSL"
 // with the year) and Base de Datos\Ubicacion, in that order, each read back. False at the
 // first that fails; the later ones are then not written.

@@ -65,3 +65,11 @@ void ExpectMainProgramNotFound(const InstallationFixture& install, const std::fu
     install.CreateMainProgram();
   }
 }
+
+std::string TodayAsInstallationDate() {
+  static const char* const kMonths[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                        "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  return std::to_string(today.wDay) + " de " + kMonths[today.wMonth - 1] + " del " + std::to_string(today.wYear);
+}

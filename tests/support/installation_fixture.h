@@ -31,6 +31,9 @@ class InstallationFixture {
   TempFolder folder_;
 };
 
+// Today's date as FechaUltimaInst holds it ("5 de Enero del 2026"), from the system's clock.
+std::string TodayAsInstallationDate();
+
 // Runs `start` once for each way the settings can fail to lead to the main program (its file
 // missing, a folder without its backslash, an empty location, no settings file) and expects
 // just the one not-found message, with the given title, and an untouched catalogue.

@@ -154,11 +154,3 @@ std::string ParentOfFolder(const std::string& folder) {
   if (folder.size() <= 3) return folder;
   return folder.substr(0, folder.find_last_of('\\', folder.size() - 2) + 1);
 }
-
-std::string TodayAsInstallationDate() {
-  static const char* const kMonths[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
-                                        "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
-  SYSTEMTIME today;
-  GetLocalTime(&today);
-  return std::to_string(today.wDay) + " de " + kMonths[today.wMonth - 1] + " del " + std::to_string(today.wYear);
-}

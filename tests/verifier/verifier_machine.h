@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/installation_fixture.h"
 #include "tests/support/test_files.h"
 
 // The folders a run may choose when no source names one (SystemDriveRoot is C:\ here).
@@ -64,5 +65,3 @@ class VerifierMachine {
 // The folder one level up, with its backslash (C:\A\B\ gives C:\A\; a drive root stays itself).
 std::string ParentOfFolder(const std::string& folder);
 
-// Today's date as FechaUltimaInst holds it ("5 de Enero del 2026"), from the system's clock.
-std::string TodayAsInstallationDate();

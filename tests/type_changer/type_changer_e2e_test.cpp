@@ -1,0 +1,350 @@
+// Tsl110_TI.exe run as its own process, driven by the UI robot: lists picked, buttons clicked,
+// questions and the folder dialog answered. Windows versions are set for the program in Wine's
+// application defaults. In this test's prefix D: is a local disk and M: a network drive. The
+// programs handed over to are stand-ins that record their start in "<their path>.started".
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "common/installation_types.h"
+#include "common/settings_file.h"
+#include "common/system_folders.h"
+#include "common/text.h"
+#include "tests/support/installation_fixture.h"
+#include "tests/support/registry_fixture.h"
+#include "tests/support/robot.h"
+#include "tests/support/shell_links.h"
+#include "tests/type_changer/type_changer_fixture.h"
+#include "type_changer/frmTipoInst.h"
+
+namespace {
+
+using Form = frmTipoInst;
+using Files = std::map<std::string, std::string>;
+
+const char* const kProgram = "Tsl110_TI.exe";
+const char* const kCaption = "Tessaline 1.10 : Modificación de Tipo de Instalación";
+const char* const kStandardFolder = "C:\\Archivos de programa\\Velmora\\Tsl\\";
+const char* const kNotSaved =
+    "No se guardaron los cambios del tipo de instalación.\r\n"
+    "Modificar el registro de Windows puede requerir derechos de administrador: ejecute el programa como "
+    "administrador e inténtelo de nuevo.";
+const std::wstring kAppDefaults = L"Software\\Wine\\AppDefaults\\Tsl110_TI.exe";
+const std::wstring kAppPathsKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe";
+
+// A program handed over to writes its record within this time.
+constexpr int kStartWaitMilliseconds = 3000;
+
+std::string Question(const std::string& from, const std::string& to) {
+  return "¿ Deseas modificar el tipo de instalación del programa de la versión : " + from + " a la versión : " + to +
+         " ?";
+}
+
+std::string Step(const char* step, int id) { return std::string(step) + " " + std::to_string(id); }
+std::string Pick(int list, int index) { return Step("select", list) + " " + std::to_string(index); }
+
+std::string Setting(const char* section, const char* key) { return ReadIniValue("Tessa110.ina", section, key); }
+
+class TypeChangerProgram : public ::testing::Test {
+ protected:
+  TypeChangerProgram() {
+    CleanPrefix();
+    UseWindows(L"winxp");
+    CreateInstallation(location_);
+    RecordInstallation("SERVIDOR", location_);
+  }
+  ~TypeChangerProgram() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kAppDefaults.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, kAppDefaults.c_str());
+    CleanPrefix();
+  }
+
+  static void UseWindows(const wchar_t* version) { StoreString(HKEY_CURRENT_USER, kAppDefaults, L"Version", version); }
+
+  // A whole local installation; the main program and the share check are stand-ins.
+  static void CreateInstallation(const std::string& folder) {
+    for (const char* file : {"Tslems.md_", "Manual de Tessaline v110.pdf", "Lib\\Tsl110_TI.exe", "Lib\\Tsl110_Verif.exe"})
+      CreateFileAt(folder + file);
+    for (const char* file : {"Tessa110.exe", "Lib\\Tsl110_RedXP.exe"}) {
+      CreateFileAt(folder + file);
+      CopyFileW(Widen(::ProgramsFolder() + "stub_main.exe").c_str(), Widen(folder + file).c_str(), FALSE);
+    }
+  }
+
+  static RobotRun Run(const std::vector<std::string>& script) {
+    RobotRun run = RunWithRobot(kProgram, script);
+    EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+    return run;
+  }
+
+  // Whether the program at `path` was started (its record appears within the wait).
+  static bool Started(const std::string& path) {
+    for (int waited = 0; waited < kStartWaitMilliseconds; waited += 100) {
+      if (PathExists(path + ".started")) return true;
+      Sleep(100);
+    }
+    return false;
+  }
+
+  // The files of the installation, without start records.
+  static Files InstallationFiles(const std::string& folder) {
+    Files files = FilesBelow(folder);
+    std::erase_if(files, [](const auto& file) { return EndsWithIgnoringCase(file.first, ".started"); });
+    return files;
+  }
+
+  TempFolder root_;
+  const std::string location_ = root_.path() + "Tsl\\";
+};
+
+TEST_F(TypeChangerProgram, OpensOnTheStoredTypeAsStoredWithItsListEntrySelected) {
+  RecordInstallation("red", "M:\\Tsl\\");
+  const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
+  const std::string shot = root_.path() + "window.bmp";
+  RobotRun run = Run({"waitwindow", Step("read", Form::kTbTipoInstAct), Step("read", Form::kCbTipoInst),
+                      Step("read", Form::kTbUbic), Step("read", Form::kCbUbic), Step("read", Form::kCmdOK),
+                      "screenshot " + shot, "close"});
+  ASSERT_EQ(run.controls.size(), 5u) << run.log;
+  EXPECT_EQ(run.controls[0].text, "red");
+  EXPECT_EQ(run.controls[1].text, "RED");
+  EXPECT_EQ(run.controls[2].text, "M:\\Tsl\\");
+  EXPECT_TRUE(run.controls[2].shown);
+  EXPECT_FALSE(run.controls[3].shown);
+  EXPECT_TRUE(run.controls[4].enabled);
+  EXPECT_TRUE(run.dialogs.empty());
+  // The captions white on dark blue; the locked text boxes white.
+  EXPECT_EQ(BmpPixel(shot, 10, 10), RGB(0, 0, 128));
+  EXPECT_EQ(BmpPixel(shot, 455, 12), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), settings);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgramKey));
+}
+
+TEST_F(TypeChangerProgram, AnUnknownTypeIsRefusedBeforeAMissingLocation) {
+  for (const char* type : {"TERMINAL-IND", "SERVIDOR"}) {
+    SCOPED_TRACE(type);
+    CleanPrefix();
+    WriteIniValue("Tessa110.ina", "Tessa110", "TipoSeguridad", type, false);
+    RobotRun run = Run({"answer OK"});
+    ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
+    EXPECT_EQ(run.dialogs[0].title, "Tessaline");
+    EXPECT_EQ(run.dialogs[0].icon, "error");
+    EXPECT_EQ(run.dialogs[0].text, std::string("Error al abrir el registro del programa.\r\nError # ") +
+                                       (IsKnownType(type) ? "301" : "300") +
+                                       "; El programa no ha sido instalado debidamente.");
+    EXPECT_EQ(run.programExitCode, 0);
+  }
+}
+
+TEST_F(TypeChangerProgram, TheSelectedTypeAsksNothingAndNoRestoresTheStartType) {
+  RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 1), Pick(Form::kCbTipoInst, 3), "answer No",
+                      Step("read", Form::kCbTipoInst), Step("read", Form::kTbUbic), "close"});
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
+  EXPECT_EQ(run.dialogs[0].text, Question("SERVIDOR", "TERMINAL DE RED LOCAL"));
+  EXPECT_EQ(run.dialogs[0].title, kCaption);
+  EXPECT_EQ(run.dialogs[0].icon, "error");
+  ASSERT_EQ(run.controls.size(), 2u);
+  EXPECT_EQ(run.controls[0].text, "SERVIDOR");
+  EXPECT_EQ(run.controls[1].text, location_);
+}
+
+TEST_F(TypeChangerProgram, ANetworkTerminalSearchesForItsServerOnlyOnce) {
+  CreateServerShare("M:\\");
+  // The first search finds M:; once the window shows it, the share is taken away, so that only
+  // the location found first can come back.
+  std::atomic<bool> shown{false};
+  std::thread watch([&] {
+    for (int waited = 0; waited < 20000 && !shown; waited += 20) {
+      HWND window = FindWindowW(L"TslTipoInst", nullptr);
+      wchar_t text[16] = {};
+      if (window) SendMessageW(GetDlgItem(window, Form::kTbUbic), WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text));
+      if (std::wstring(text) == L"M:\\Tsl\\") {
+        DeleteFileW(L"M:\\Tessa110r.ina");
+        DeleteFileW(L"M:\\Tsl\\Tessa110.exe");
+        shown = true;
+      }
+      Sleep(20);
+    }
+  });
+  RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 3), "answer Yes", "wait 1500", Pick(Form::kCbTipoInst, 1),
+                      Pick(Form::kCbTipoInst, 3), "answer Yes", Step("read", Form::kTbUbic),
+                      Step("read", Form::kCmdOK), "close"});
+  watch.join();
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(run.dialogs.size(), 2u) << run.log;  // no "no server" message
+  ASSERT_EQ(run.controls.size(), 2u);
+  EXPECT_EQ(run.controls[0].text, "M:\\Tsl\\");
+  EXPECT_TRUE(run.controls[1].enabled);
+}
+
+TEST_F(TypeChangerProgram, OnVistaWithoutAServerTheDriveNamedIsTakenEvenWhenRefused) {
+  UseWindows(L"vista");
+  const std::string focused = root_.path() + "focused.bmp", left = root_.path() + "left.bmp";
+  RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 3), "answer Yes", Step("read", Form::kTbUbic),
+                      Step("read", Form::kCbUbic), Step("read", Form::kCmdOK), Step("focus", Form::kCbUbic),
+                      Pick(Form::kCbUbic, 2), "answer OK", Step("read", Form::kTbUbic), Step("read", Form::kCmdOK),
+                      "screenshot " + focused,
+                      // Leaving the list for another control validates the drive again.
+                      Step("focus", Form::kCbTipoInst), "answer OK", "screenshot " + left, "close"});
+  // One message for each check: the focus going to a message box and back is no validation.
+  ASSERT_EQ(run.dialogs.size(), 3u) << run.log;
+  const std::string refused = "La unidad C:\\ es un disco duro local y no es una unidad Conectada a Red";
+  EXPECT_EQ(run.dialogs[1].text, refused);
+  EXPECT_EQ(run.dialogs[1].icon, "information");
+  EXPECT_EQ(run.dialogs[2].text, refused);
+  // The drive list's caption yellow on black while the list has the focus, dark blue after.
+  EXPECT_EQ(BmpPixel(focused, 10, 60), RGB(0, 0, 0));
+  EXPECT_EQ(BmpPixel(left, 10, 60), RGB(0, 0, 128));
+  ASSERT_EQ(run.controls.size(), 5u);
+  EXPECT_FALSE(run.controls[0].shown);
+  EXPECT_TRUE(run.controls[1].shown);
+  EXPECT_FALSE(run.controls[2].enabled);
+  EXPECT_EQ(run.controls[3].text, "C:\\Tsl\\");
+  EXPECT_TRUE(run.controls[4].enabled);
+}
+
+struct Unchanged {
+  const char* name;
+  const wchar_t* windows;
+  const char* type;
+  bool shareCheck;  // Lib\Tsl110_RedXP.exe in the program folder
+  const char* recorded;
+  bool shareCheckStarted;
+};
+
+TEST_F(TypeChangerProgram, ApplyingWithoutChangeRecordsTheInstallationAgainAndHandsOver) {
+  const Unchanged cases[] = {
+      {"server on XP", L"winxp", "SERVIDOR", true, "SERVIDOR", true},
+      {"single user on XP", L"winxp", "MONOUSUARIO", true, "SERVIDOR", true},
+      {"server without the share check", L"winxp", "SERVIDOR-SL", false, "SERVIDOR-SL", false},
+      {"server on Windows 98", L"win98", "SERVIDOR", true, "SERVIDOR", false},
+  };
+  for (const Unchanged& c : cases) {
+    SCOPED_TRACE(c.name);
+    CleanPrefix();
+    UseWindows(c.windows);
+    RecordInstallation(c.type, location_);
+    WriteIniValue("Tessa110.ina", "Tessa110", "Version", "0.9", false);
+    if (!c.shareCheck) DeleteFileW(Widen(location_ + "Lib\\Tsl110_RedXP.exe").c_str());
+    const Files before = InstallationFiles(location_);
+
+    RobotRun run = Run({"waitwindow", Step("click", Form::kCmdOK)});
+    EXPECT_TRUE(run.dialogs.empty()) << run.log;
+
+    EXPECT_EQ(Setting("Tessa110", "TipoSeguridad"), c.recorded);
+    EXPECT_EQ(ReadIniValue("Velmora.INI", "Tessa110", "TipoSeguridad"), c.recorded);
+    EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, kProgramKey, L"TipoSeguridad"), Widen(c.recorded));
+    EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, kProgramKey, L"Ubicacion"), Widen(location_));
+    EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, kAppPathsKey, L""), Widen(location_ + "Tessa110.exe"));
+    EXPECT_EQ(Setting("Tessa110", "Ubicacion"), location_);
+    EXPECT_EQ(Setting("Tessa110", "Version"), "1.1");
+    EXPECT_EQ(Setting("Tessa110", "ManejoEspecial"), "Tessa110");
+    EXPECT_EQ(Setting("Instalacion", "FechaUltimaInst"), TodayAsInstallationDate());
+    EXPECT_EQ(Setting("Base de Datos", "Ubicacion"), location_);
+    EXPECT_EQ(Setting("TabTarif", "Ubicacion"), root_.path());
+    EXPECT_TRUE(PathExists(location_ + "Empresas"));
+    EXPECT_TRUE(PathExists(location_ + "Resp"));
+    const std::string group = ::ProgramsFolder(true) + "Velmora\\";
+    EXPECT_EQ(LinkTarget(group + "Tessaline 1.10.lnk"), location_ + "Tessa110.exe");
+    EXPECT_EQ(LinkTarget(group + "Manual de Tessaline v110.lnk"), location_ + "Manual de Tessaline v110.pdf");
+    EXPECT_TRUE(PathExists(group + "Desinstalación de Programas de Velmora.lnk"));
+    EXPECT_EQ(LinkTarget(DesktopFolder() + "Tessaline 1.10.lnk"), location_ + "Tessa110.exe");
+
+    if (c.shareCheckStarted) {
+      EXPECT_TRUE(Started(location_ + "Lib\\Tsl110_RedXP.exe"));
+      EXPECT_EQ(Setting("Tessa110", "SharedCheck"), "Instalacion");
+    } else {
+      EXPECT_TRUE(Started(location_ + "Tessa110.exe"));
+      EXPECT_EQ(Setting("Tessa110", "SharedCheck"), "");
+    }
+    EXPECT_FALSE(PathExists(location_ + (c.shareCheckStarted ? "Tessa110.exe" : "Lib\\Tsl110_RedXP.exe") + ".started"));
+    EXPECT_EQ(InstallationFiles(location_), before) << "nothing copied";
+    for (const char* file : {"Tessa110.exe", "Lib\\Tsl110_RedXP.exe"}) DeleteFileW(Widen(location_ + file + ".started").c_str());
+    if (!c.shareCheck) CreateInstallation(location_);
+  }
+}
+
+TEST_F(TypeChangerProgram, ANetworkTerminalUsesTheServersFilesWithoutCopying) {
+  CreateServerShare("M:\\");
+  CopyFileW(Widen(::ProgramsFolder() + "stub_main.exe").c_str(), L"M:\\Tsl\\Tessa110.exe", FALSE);
+  RecordInstallation("MONOUSUARIO", location_);
+  RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 3), "answer Yes", Step("read", Form::kTbUbic),
+                      Step("click", Form::kCmdOK)});
+  ASSERT_EQ(run.controls.size(), 1u) << run.log;
+  EXPECT_EQ(run.controls[0].text, "M:\\Tsl\\");
+  EXPECT_EQ(Setting("Tessa110", "Ubicacion"), "M:\\Tsl\\");
+  EXPECT_EQ(Setting("Tessa110", "TipoSeguridad"), "RED");
+  EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, kProgramKey, L"TipoSeguridad"), L"RED");
+  EXPECT_TRUE(Started("M:\\Tsl\\Tessa110.exe"));
+  Files server = InstallationFiles("M:\\Tsl\\");
+  EXPECT_EQ(server.size(), 1u) << "only the server's own program";
+  EXPECT_FALSE(PathExists("M:\\Tsl\\Lib"));
+}
+
+TEST_F(TypeChangerProgram, AMoveCopiesOnlyTheMissingFilesWithNormalAttributes) {
+  const std::string target = "D:\\Datos\\Tsl\\";
+  CreateFileAt(target + "Tessa110.exe", "the newer program already there");
+  SetFileAttributesW(Widen(target + "Tessa110.exe").c_str(), FILE_ATTRIBUTE_READONLY);
+  for (const char* file : {"Tessa110.exe", "Tslems.md_"})
+    SetFileAttributesW(Widen(location_ + file).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+  // Files of the installation that are not part of a move.
+  CreateFileAt(location_ + "Empresas\\Tsle0001.md_");
+  CreateFileAt(location_ + "Lib\\TL110_RedXP.exe");
+  const Files before = InstallationFiles(location_);
+
+  RobotRun run = Run({"waitwindow", Step("click", Form::kCmdUbic), "folder D:\\Datos", Step("read", Form::kTbUbic),
+                      Step("click", Form::kCmdOK)});
+  ASSERT_EQ(run.controls.size(), 1u) << run.log;
+  EXPECT_EQ(run.controls[0].text, target);
+  EXPECT_EQ(Setting("Tessa110", "Ubicacion"), target);
+  EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, kProgramKey, L"Ubicacion"), Widen(target));
+  EXPECT_EQ(LinkTarget(::ProgramsFolder(true) + "Velmora\\Tessaline 1.10.lnk"), target + "Tessa110.exe");
+
+  Files moved = InstallationFiles(target);
+  Files expected = {{"Tessa110.exe", "the newer program already there"}};
+  for (const char* file : {"Tslems.md_", "Manual de Tessaline v110.pdf", "Lib\\Tsl110_RedXP.exe", "Lib\\Tsl110_TI.exe",
+                           "Lib\\Tsl110_Verif.exe"})
+    expected[file] = before.at(file);
+  EXPECT_EQ(moved, expected);
+  EXPECT_TRUE(PathExists(target + "Empresas"));
+  EXPECT_TRUE(PathExists(target + "Resp"));
+  EXPECT_EQ(AttributesOf(target + "Tessa110.exe"), 0);
+  EXPECT_EQ(AttributesOf(target + "Tslems.md_"), 0);
+  EXPECT_EQ(AttributesOf(location_ + "Tslems.md_"), 0);
+  EXPECT_EQ(AttributesOf(location_ + "Tessa110.exe"), 0) << "tested at both places";
+  EXPECT_EQ(InstallationFiles(location_), before) << "the old place keeps its files";
+  // A server on XP: the share check taken along is handed over to.
+  EXPECT_TRUE(Started(target + "Lib\\Tsl110_RedXP.exe"));
+  EXPECT_EQ(Setting("Tessa110", "SharedCheck"), "Instalacion");
+}
+
+TEST_F(TypeChangerProgram, BackAtTheStartTypeTheLocalFolderChosenIsApplied) {
+  RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 0), "answer Yes", Pick(Form::kCbTipoInst, 1),
+                      Step("read", Form::kTbUbic), Step("click", Form::kCmdOK)});
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
+  ASSERT_EQ(run.controls.size(), 1u);
+  EXPECT_EQ(run.controls[0].text, kStandardFolder);
+  EXPECT_EQ(Setting("Tessa110", "Ubicacion"), kStandardFolder);
+  EXPECT_EQ(Setting("Tessa110", "TipoSeguridad"), "SERVIDOR");
+  EXPECT_TRUE(PathExists(std::string(kStandardFolder) + "Tessa110.exe"));
+  EXPECT_TRUE(Started(std::string(kStandardFolder) + "Lib\\Tsl110_RedXP.exe"));
+}
+
+TEST_F(TypeChangerProgram, AForeignRegisteredTypeSavesNothingAndStartsNothing) {
+  StoreString(HKEY_LOCAL_MACHINE, kProgramKey, L"TipoSeguridad", L"TERMINAL-IND");
+  const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
+  RobotRun run = Run({"waitwindow", Step("click", Form::kCmdOK), "answer OK"});
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
+  EXPECT_EQ(run.dialogs[0].text, kNotSaved);
+  EXPECT_EQ(run.dialogs[0].title, kCaption);
+  EXPECT_EQ(run.dialogs[0].icon, "error");
+  EXPECT_EQ(run.programExitCode, 0);
+  EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), settings);
+  EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, kProgramKey, L"TipoSeguridad"), L"TERMINAL-IND");
+  EXPECT_FALSE(Started(location_ + "Tessa110.exe"));
+  EXPECT_FALSE(PathExists(location_ + "Lib\\Tsl110_RedXP.exe.started"));
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "tests/type_changer/type_changer_fixture.h"
+
+#include "common/directory_search.h"
+#include "common/settings_file.h"
+#include "common/system_folders.h"
+#include "common/text.h"
+#include "install/modInstalar.h"
+
+namespace {
+
+// Drives the tests' prefixes map (tests/type_changer/CMakeLists.txt) whose roots may get files.
+constexpr const char* kTestDriveRoots[] = {"M:\\", "N:\\", "D:\\"};
+
+// Removes what a drive's root holds; the root itself stays.
+void EmptyDriveRoot(const std::string& root) {
+  for (const std::string& name : DirectoryEntries(root + "*", kAttrFolder | kAttrHidden | kAttrSystem)) {
+    const std::string path = root + name;
+    RemoveTree(path);  // a folder with what it holds
+    SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(Widen(path).c_str());  // a file
+  }
+}
+
+}  // namespace
+
+void RecordInstallation(const std::string& type, const std::string& location) {
+  WriteIniValue("Tessa110.ina", "Tessa110", "TipoSeguridad", type, false);
+  WriteIniValue("Tessa110.ina", "Tessa110", "Ubicacion", location, false);
+}
+
+void CleanPrefix() {
+  RemoveSettingsFile("Tessa110.ina");
+  RemoveSettingsFile("Velmora.INI");
+  for (int row = 1; row <= kMakerProgramCount; ++row)
+    RemoveSettingsFile(std::string(kMakerPrograms[row - 1]) + (row <= 5 ? ".ini" : ".ina"));
+  for (const wchar_t* key : {L"SOFTWARE\\Velmora", L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe"})
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, key);
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Velmora");
+  for (const char* root : kTestDriveRoots) EmptyDriveRoot(root);
+  for (bool perUser : {true, false}) RemoveTree(ProgramsFolder(perUser) + "Velmora");
+  DeleteFileW(Widen(DesktopFolder() + "Tessaline 1.10.lnk").c_str());
+  // The default local folders.
+  RemoveTree("C:\\Archivos de programa\\Velmora");
+  RemoveTree("C:\\Velmora");
+}
+
+void CreateFileAt(const std::string& path, const std::string& contents) {
+  for (size_t end = path.find('\\', 3); end != std::string::npos; end = path.find('\\', end + 1))
+    CreateDirectoryW(Widen(path.substr(0, end)).c_str(), nullptr);
+  WriteWholeFile(path, contents.empty() ? "contents of " + path : contents);
+}
+
+void CreateServerShare(const std::string& root, bool verifierFile, bool programFolder, bool mainProgram) {
+  if (verifierFile) CreateFileAt(root + "Tessa110r.ina");
+  if (programFolder) MakeFolder(root + "Tsl");
+  if (mainProgram) CreateFileAt(root + "Tsl\\Tessa110.exe");
+}
