@@ -24,10 +24,6 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       restoringFocus_ = false;
       return 0;
     }
-    case WM_DESTROY:
-      // Wakes the message loop, which may be waiting while the form closes in a sent message.
-      PostMessageW(nullptr, WM_NULL, 0, 0);
-      break;
     case WM_DRAWITEM:
       if (DrawPictureButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
       break;
