@@ -95,36 +95,32 @@ SIZE GridView::ClientSize() const {
   return {area.right, area.bottom};
 }
 
-GridView::Axis GridView::Rows() const {
+GridView::Axis GridView::LayOut(std::vector<int> sizes, int fixed, int first) {
   Axis axis;
-  const int count = model_.RowCount(), fixed = model_.FixedRows();
+  const int count = static_cast<int>(sizes.size());
+  axis.size = std::move(sizes);
   axis.start.resize(count);
-  axis.size.resize(count);
-  for (int row = 0; row < count; ++row) axis.size[row] = TwipsToPixelsY(model_.RowHeight(row));
-  int y = 0;
-  for (int row = 0; row < fixed; ++row) axis.start[row] = y, y += axis.size[row];
-  axis.fixedEnd = y;
-  const int top = std::clamp(model_.TopRow(), fixed, std::max(fixed, count));
-  for (int row = top; row < count; ++row) axis.start[row] = y, y += axis.size[row];
-  y = axis.fixedEnd;
-  for (int row = top - 1; row >= fixed; --row) axis.start[row] = y -= axis.size[row];
+  int at = 0;
+  for (int i = 0; i < fixed && i < count; ++i) axis.start[i] = at, at += axis.size[i];
+  axis.fixedEnd = at;
+  first = std::clamp(first, fixed, std::max(fixed, count));
+  for (int i = first; i < count; ++i) axis.start[i] = at, at += axis.size[i];
+  at = axis.fixedEnd;
+  for (int i = first - 1; i >= fixed; --i) axis.start[i] = at -= axis.size[i];
   return axis;
 }
 
+GridView::Axis GridView::Rows() const {
+  std::vector<int> heights(model_.RowCount());
+  for (int row = 0; row < model_.RowCount(); ++row) heights[row] = TwipsToPixelsY(model_.RowHeight(row));
+  return LayOut(std::move(heights), model_.FixedRows(), model_.TopRow());
+}
+
 GridView::Axis GridView::Columns() const {
-  Axis axis;
-  const int count = model_.ColumnCount(), fixed = model_.FixedColumns();
-  axis.start.resize(count);
-  axis.size.resize(count);
-  for (int column = 0; column < count; ++column) axis.size[column] = TwipsToPixelsX(model_.ColumnWidth(column));
-  int x = 0;
-  for (int column = 0; column < fixed; ++column) axis.start[column] = x, x += axis.size[column];
-  axis.fixedEnd = x;
-  const int left = std::clamp(leftColumn_, fixed, std::max(fixed, count));
-  for (int column = left; column < count; ++column) axis.start[column] = x, x += axis.size[column];
-  x = axis.fixedEnd;
-  for (int column = left - 1; column >= fixed; --column) axis.start[column] = x -= axis.size[column];
-  return axis;
+  std::vector<int> widths(model_.ColumnCount());
+  for (int column = 0; column < model_.ColumnCount(); ++column)
+    widths[column] = TwipsToPixelsX(model_.ColumnWidth(column));
+  return LayOut(std::move(widths), model_.FixedColumns(), leftColumn_);
 }
 
 int GridView::LastTopRow() const {

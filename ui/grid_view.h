@@ -58,6 +58,9 @@ class GridView : public Window {
     int fixedEnd = 0;  // where the scrolling part begins
   };
 
+  // The places of rows or columns of these pixel sizes, with `first` the first scrolling one shown.
+  static Axis LayOut(std::vector<int> sizes, int fixed, int first);
+
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   Axis Rows() const;
   Axis Columns() const;

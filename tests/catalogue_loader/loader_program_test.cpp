@@ -1,9 +1,11 @@
 // Tsl110_EMS.exe run as its own process under the UI robot: the grid's marks as drawn on the
 // screen, the toolbar's commands pressed with the mouse and the Eliminar menu's entries, on a
 // real installation and catalogue.
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <optional>
 
 #include "common/text.h"
 #include "tests/catalogue_loader/loader_fixture.h"
@@ -113,11 +115,12 @@ class LoaderProgram : public ::testing::Test {
 // Sorted by name, the known company comes first: "Conocida" < "Empresa ...".
 TEST_F(LoaderProgram, MarksAreDrawnToggledByClicksAndSavedWithGuardar) {
   AddCatalogueCompany("TsleConocida.md_", "Conocida");
-  for (const char* letter : {"A", "B", "C"}) AddCompany(CompanyFolder(), std::string("Tsle") + letter + ".md_", std::string("Empresa ") + letter);
-  const RobotRun run = Run({
-      "waitwindow", ClickCell(3, kName), Press(kOrdAs), ClickCell(4, kName), "screenshot " + Shot("loaded"),
-      ClickCell(5, kCheck), ClickCell(3, kCheck), ClickCell(6, kCheck), ClickCell(6, kCheck),
-      "screenshot " + Shot("clicked"), Press(kGuardar), "answer OK"});
+  for (const std::string letter : {"A", "B", "C"})
+    AddCompany(CompanyFolder(), "Tsle" + letter + ".md_", "Empresa " + letter);
+  const RobotRun run =
+      Run({"waitwindow", ClickCell(3, kName), Press(kOrdAs), ClickCell(4, kName), "screenshot " + Shot("loaded"),
+           ClickCell(5, kCheck), ClickCell(3, kCheck), ClickCell(6, kCheck), ClickCell(6, kCheck),
+           "screenshot " + Shot("clicked"), Press(kGuardar), "answer OK"});
 
   ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
   EXPECT_EQ(run.dialogs[0].text, "Se cargaron 2 empresas al catálogo.");
