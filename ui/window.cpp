@@ -88,6 +88,9 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPA
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     self->handle_ = nullptr;
+    // A window closed by a message sent from another thread goes inside GetMessage, which then
+    // waits on for a posted message: wake the loop so that it sees the window gone.
+    PostMessageW(nullptr, WM_NULL, 0, 0);
   }
   return result;
 }
