@@ -4,6 +4,12 @@
 #include "tools/uirobot/robot_protocol.h"
 
 namespace uirobot {
+namespace {
+
+constexpr int kStartAttempts = 3;
+constexpr DWORD kStartRetryMilliseconds = 500;
+
+}  // namespace
 
 WatchedProcess::~WatchedProcess() {
   if (process_ != nullptr) CloseHandle(process_);
@@ -13,10 +19,22 @@ bool WatchedProcess::Start(const std::wstring& commandLine, const std::wstring& 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started = {};
-  std::wstring line = commandLine;  // CreateProcessW may write into it
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
-    error = "cannot start " + Narrow(commandLine) + " (Windows error " + std::to_string(GetLastError()) + ")";
+  // Wine on a busy machine now and then fails a start with ERROR_INTERNAL_ERROR; a second try
+  // a moment later succeeds. Any other failure is final.
+  DWORD failure = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    if (attempt > 0) Sleep(kStartRetryMilliseconds);
+    std::wstring line = commandLine;  // CreateProcessW may write into it
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
+      failure = ERROR_SUCCESS;
+      break;
+    }
+    failure = GetLastError();
+    if (failure != ERROR_INTERNAL_ERROR) break;
+  }
+  if (failure != ERROR_SUCCESS) {
+    error = "cannot start " + Narrow(commandLine) + " (Windows error " + std::to_string(failure) + ")";
     return false;
   }
   CloseHandle(started.hThread);
