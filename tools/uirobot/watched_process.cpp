@@ -106,4 +106,11 @@ bool HasClass(HWND window, const wchar_t* name) { return lstrcmpiW(ClassOf(windo
 
 bool IsDialog(HWND window) { return HasClass(window, L"#32770"); }
 
+LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  constexpr UINT kReplyMilliseconds = 1000;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kReplyMilliseconds, &result);
+  return static_cast<LRESULT>(result);
+}
+
 }  // namespace uirobot

@@ -45,4 +45,9 @@ std::wstring ClassOf(HWND window);
 bool HasClass(HWND window, const wchar_t* name);
 bool IsDialog(HWND window);
 
+// Sends a message to a window of the program and waits at most a second for the reply, which
+// is 0 without one. The target still gets the message; a handler that opens a modal box does
+// not reply until the box closes, and the robot must go on meanwhile.
+LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 }  // namespace uirobot

@@ -13,17 +13,10 @@ namespace uirobot {
 
 namespace {
 
-// How long a sent message may take before the robot goes on without its reply (the target
-// still gets the message; a handler that opens a modal box does not reply until it closes).
+// How long the robot waits to share the input state of the program's thread.
 constexpr UINT kReplyMilliseconds = 1000;
 // Time for a repainted window to reach the screen.
 constexpr DWORD kPaintSettleMilliseconds = 300;
-
-LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kReplyMilliseconds, &result);
-  return static_cast<LRESULT>(result);
-}
 
 void Notify(HWND control, WORD code) {
   SendNotifyMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
