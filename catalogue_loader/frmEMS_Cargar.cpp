@@ -17,7 +17,7 @@ constexpr double kToolbarHeight = 720;
 constexpr double kGridLeft = 100, kGridTop = 800, kGridWidth = 11700, kGridHeight = 4995;
 constexpr double kSideMargins = 200, kBottomMargin = 50;
 constexpr COLORREF kBackColour = RGB(236, 233, 216);
-const ui::FontSpec kFont = {"Arial", 8.25, false};
+const ui::FontChoice kFont = {"Arial", 8.25, false};
 constexpr int kCheckSize = 13;  // pixels of the check-box pictures
 
 const std::vector<ui::ToolbarButtonDesign> kButtons = {

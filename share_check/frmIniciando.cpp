@@ -8,7 +8,7 @@ namespace {
 constexpr double kWidth = 7905;
 constexpr double kHeight = 825;
 constexpr COLORREF kLightGrey = RGB(192, 192, 192);
-const ui::FontSpec kFont = {"Arial", 8.25, true};
+const ui::FontChoice kFont = {"Arial", 8.25, true};
 
 constexpr int kStatusId = 1;
 const ui::PictureBoxDesign kStatus = {168, 168, 7592, 484, {"Arial", 9.75, true}};

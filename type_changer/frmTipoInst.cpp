@@ -16,9 +16,9 @@ using ui::ControlKind;
 // The design, in twips.
 constexpr double kClientWidth = 7080;
 constexpr double kClientHeight = 2280;
-const ui::FontSpec kFormFont = {"Arial", 8.25, false};
-const ui::FontSpec kLabelFont = {"Arial", 8.25, true};
-const ui::FontSpec kButtonFont = {"Arial", 9, true};
+const ui::FontChoice kFormFont = {"Arial", 8.25, false};
+const ui::FontChoice kLabelFont = {"Arial", 8.25, true};
+const ui::FontChoice kButtonFont = {"Arial", 9, true};
 constexpr COLORREF kLabelBack = RGB(0, 0, 128);  // &H00800000&, dark blue
 constexpr COLORREF kLabelText = RGB(255, 255, 255);
 

@@ -7,13 +7,13 @@
 
 namespace ui {
 
-struct FontSpec {
+struct FontChoice {
   std::string face;
   double points = 8.25;
   bool bold = false;
 };
 
-// A font of the given spec at the screen's resolution (its height rounded to whole pixels).
-GdiObject CreateFontOf(const FontSpec& spec);
+// The chosen font at the screen's resolution (its height rounded to whole pixels).
+GdiObject CreateFontOf(const FontChoice& choice);
 
 }  // namespace ui

@@ -322,9 +322,9 @@ RECT GridView::CellArea(int row, int column) const {
 }
 
 HFONT GridView::FontFor(bool bold) {
-  if (!font_.get() || fontSpec_.face != model_.fontName || fontSpec_.points != model_.fontSize) {
-    fontSpec_ = {model_.fontName, model_.fontSize, false};
-    font_ = CreateFontOf(fontSpec_);
+  if (!font_.get() || fontChoice_.face != model_.fontName || fontChoice_.points != model_.fontSize) {
+    fontChoice_ = {model_.fontName, model_.fontSize, false};
+    font_ = CreateFontOf(fontChoice_);
     boldFont_ = CreateFontOf({model_.fontName, model_.fontSize, true});
   }
   return static_cast<HFONT>(bold ? boldFont_.get() : font_.get());

@@ -92,7 +92,7 @@ class GridView : public Window {
   int resizeColumn_ = -1;
   int resizeStartX_ = 0, resizeStartWidth_ = 0;
   bool clickPending_ = false;
-  FontSpec fontSpec_;
+  FontChoice fontChoice_;
   GdiObject font_, boldFont_;
 };
 

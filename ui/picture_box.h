@@ -14,7 +14,7 @@ namespace ui {
 
 struct PictureBoxDesign {
   double left = 0, top = 0, width = 0, height = 0;  // twips, outer size, in the parent's area
-  FontSpec font;
+  FontChoice font;
 };
 
 class PictureBox : public Window {
