@@ -1,6 +1,7 @@
 #include "tests/support/installation_fixture.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/shell_links.h"
+#include "tests/support/test_files.h"
 
 InstallationFixture::InstallationFixture() { SetLocation(folder_.path()); }
 
@@ -72,4 +75,19 @@ std::string TodayAsInstallationDate() {
   SYSTEMTIME today;
   GetLocalTime(&today);
   return std::to_string(today.wDay) + " de " + kMonths[today.wMonth - 1] + " del " + std::to_string(today.wYear);
+}
+
+void RemoveInstallationTraces() {
+  RemoveSettingsFile("Tessa110.ina");
+  RemoveSettingsFile("Velmora.INI");
+  for (const wchar_t* key : {L"SOFTWARE\\Velmora", L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe",
+                             L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DInst_Velmora"}) {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, key);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
+  }
+  for (int id : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) RemoveTree(ShellFolder(id) + "Velmora\\");
+  for (int id : {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY})
+    DeleteFileW(Widen(ShellFolder(id) + "Tessaline 1.10.lnk").c_str());
+  RemoveTree("C:\\Archivos de programa\\Velmora\\");
+  RemoveTree("C:\\Velmora\\");
 }

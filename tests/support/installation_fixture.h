@@ -31,6 +31,11 @@ class InstallationFixture {
   TempFolder folder_;
 };
 
+// Removes what recording an installation may leave in the prefix: Tessa110.ina and Velmora.INI,
+// the maker's key with the program's, the App Paths and uninstall entries, the Start-menu group
+// of both menus, the desktop copies of the main shortcut and the default local program folders.
+void RemoveInstallationTraces();
+
 // Today's date as FechaUltimaInst holds it ("5 de Enero del 2026"), from the system's clock.
 std::string TodayAsInstallationDate();
 

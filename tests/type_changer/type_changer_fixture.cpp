@@ -2,9 +2,9 @@
 
 #include "common/directory_search.h"
 #include "common/settings_file.h"
-#include "common/system_folders.h"
 #include "common/text.h"
 #include "install/modInstalar.h"
+#include "tests/support/installation_fixture.h"
 
 namespace {
 
@@ -29,19 +29,10 @@ void RecordInstallation(const std::string& type, const std::string& location) {
 }
 
 void CleanPrefix() {
-  RemoveSettingsFile("Tessa110.ina");
-  RemoveSettingsFile("Velmora.INI");
+  RemoveInstallationTraces();
   for (int row = 1; row <= kMakerProgramCount; ++row)
     RemoveSettingsFile(std::string(kMakerPrograms[row - 1]) + (row <= 5 ? ".ini" : ".ina"));
-  for (const wchar_t* key : {L"SOFTWARE\\Velmora", L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe"})
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, key);
-  RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Velmora");
   for (const char* root : kTestDriveRoots) EmptyDriveRoot(root);
-  for (bool perUser : {true, false}) RemoveTree(ProgramsFolder(perUser) + "Velmora");
-  DeleteFileW(Widen(DesktopFolder() + "Tessaline 1.10.lnk").c_str());
-  // The default local folders.
-  RemoveTree("C:\\Archivos de programa\\Velmora");
-  RemoveTree("C:\\Velmora");
 }
 
 void CreateFileAt(const std::string& path, const std::string& contents) {

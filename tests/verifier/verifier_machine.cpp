@@ -15,15 +15,9 @@
 
 namespace {
 
-const std::wstring kMakerKey = L"SOFTWARE\\Velmora";
 const std::wstring kProgramKey = L"SOFTWARE\\Velmora\\Tessaline_110";
 const std::wstring kAppPathsKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe";
 const std::wstring kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DInst_Velmora";
-
-void RemoveKey(const std::wstring& path) {
-  RegDeleteTreeW(HKEY_LOCAL_MACHINE, path.c_str());
-  RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str());
-}
 
 std::optional<std::string> Stored(const std::wstring& key, const std::string& name) {
   std::optional<std::wstring> value = StoredString(HKEY_LOCAL_MACHINE, key, Widen(name));
@@ -42,16 +36,7 @@ VerifierMachine::VerifierMachine() { Clean(); }
 
 VerifierMachine::~VerifierMachine() { Clean(); }
 
-void VerifierMachine::Clean() {
-  RemoveSettingsFile("Tessa110.ina");
-  RemoveSettingsFile("Velmora.INI");
-  for (const std::wstring& key : {kMakerKey, kAppPathsKey, kUninstallKey}) RemoveKey(key);
-  for (int id : {CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) RemoveTree(ShellFolder(id) + "Velmora\\");
-  for (int id : {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY})
-    DeleteFileW(Widen(ShellFolder(id) + "Tessaline 1.10.lnk").c_str());
-  RemoveTree("C:\\Archivos de programa\\");
-  RemoveTree("C:\\Velmora\\");
-}
+void VerifierMachine::Clean() { RemoveInstallationTraces(); }
 
 void VerifierMachine::SetSetting(const std::string& file, const std::string& section, const std::string& key,
                                  const std::string& value) {
