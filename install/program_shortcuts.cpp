@@ -1,8 +1,13 @@
 // CreateProgramShortcut: the maker does not say where it put a link (the current user's or all
 // users' Start menu, inside the group or not), so it is asked in up to four ways and the file
-// system decides.
+// system decides. Asking in several ways can leave the link in more than one place (on Windows
+// NT the first way puts it into all users' menu, the second into the user's): once the link is
+// in its group, what the run left elsewhere goes, so that each shortcut shows once.
 #include <windows.h>
 
+#include <vector>
+
+#include "common/file_operations.h"
 #include "common/file_presence.h"
 #include "common/system_folders.h"
 #include "common/text.h"
@@ -45,23 +50,72 @@ bool AskMaker(const std::string& group, const std::string& linkName, const std::
   return false;
 }
 
+// The Start-menu folders a maker may have put the link into: the one the caller gave and both
+// menus of the system (a lone backslash is no folder found).
+std::vector<std::string> MenuFolders(const std::string& programsFolder) {
+  std::vector<std::string> folders;
+  for (const std::string& folder : {programsFolder, ProgramsFolder(true), ProgramsFolder(false)}) {
+    if (folder.empty() || folder == "\\") continue;
+    bool known = false;
+    for (const std::string& other : folders) known = known || EqualsIgnoringCase(other, folder);
+    if (!known) folders.push_back(folder);
+  }
+  return folders;
+}
+
+// What one run of the routine may leave besides the grouped link it ends with: the same link in
+// the group of another menu (also from an earlier run) and loose links that this run made.
+class StrayLinks {
+ public:
+  StrayLinks(const std::string& group, const std::string& linkName, const std::string& programsFolder)
+      : group_(group), linkName_(linkName), folders_(MenuFolders(programsFolder)) {
+    for (const std::string& folder : folders_) looseBefore_.push_back(LinkExists(Loose(folder)));
+  }
+
+  // Everything but the grouped link in `keptFolder`.
+  void RemoveAllBut(const std::string& keptFolder) const {
+    for (size_t i = 0; i < folders_.size(); ++i) {
+      const std::string& folder = folders_[i];
+      if (!EqualsIgnoringCase(folder, keptFolder) && LinkExists(Grouped(folder))) DeleteFileQuietly(Grouped(folder));
+      // A loose link that was there before is somebody else's.
+      if (!looseBefore_[i] && LinkExists(Loose(folder))) DeleteFileQuietly(Loose(folder));
+    }
+  }
+
+ private:
+  std::string Grouped(const std::string& folder) const { return folder + group_ + "\\" + linkName_ + ".lnk"; }
+  std::string Loose(const std::string& folder) const { return folder + linkName_ + ".lnk"; }
+
+  std::string group_, linkName_;
+  std::vector<std::string> folders_;
+  std::vector<bool> looseBefore_;
+};
+
+// Steps 3 to 9 of the routine: the maker asked in up to four ways in `programsFolder`, then
+// once more in all users' menu. True when the grouped link is in `programsFolder` at the end.
+bool PlaceLink(const std::string& group, const std::string& linkName, const std::string& target,
+               const std::string& parentToken, std::string& programsFolder, bool repeat) {
+  if (!AskMaker(group, linkName, target, parentToken, programsFolder)) {
+    // On NT-class systems the maker may have used the all-users menu: look there once.
+    const std::string tried = programsFolder;
+    programsFolder = ProgramsFolder(false);
+    if (!repeat && !EqualsIgnoringCase(programsFolder, tried))
+      return PlaceLink(group, linkName, target, parentToken, programsFolder, true);
+  }
+  return LinkExists(programsFolder + group + "\\" + linkName + ".lnk");
+}
+
 }  // namespace
 
 int CreateProgramShortcut(const std::string& group, const std::string& linkName, const std::string& target,
                           const std::string& parentToken, bool desktopCopy, std::string& programsFolder,
                           bool repeat) {
   if (programsFolder.empty() && EqualsIgnoringCase(parentToken, kProgramsToken)) programsFolder = ProgramsFolder(true);
+  const StrayLinks strays(group, linkName, programsFolder);
+
+  if (!PlaceLink(group, linkName, target, parentToken, programsFolder, repeat)) return -1;
+  strays.RemoveAllBut(programsFolder);
   const std::string grouped = programsFolder + group + "\\" + linkName + ".lnk";
-
-  if (!AskMaker(group, linkName, target, parentToken, programsFolder)) {
-    // On NT-class systems the maker may have used the all-users menu: look there once.
-    const std::string tried = programsFolder;
-    programsFolder = ProgramsFolder(false);
-    if (!repeat && !EqualsIgnoringCase(programsFolder, tried))
-      return CreateProgramShortcut(group, linkName, target, parentToken, desktopCopy, programsFolder, true);
-  }
-
-  if (!LinkExists(grouped)) return -1;
   if (desktopCopy)
     CopyFileW(Widen(grouped).c_str(), Widen(DesktopFolder() + linkName + ".lnk").c_str(), FALSE);
   return 0;

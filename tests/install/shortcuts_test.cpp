@@ -69,6 +69,15 @@ class ShortcutTest : public ::testing::Test {
   }
 
   std::string GroupedLink(const std::string& programsFolder) const { return programsFolder + kGroup + "\\" + kLinkName + ".lnk"; }
+  std::string LooseLink(const std::string& programsFolder) const { return programsFolder + kLinkName + ".lnk"; }
+
+  // The shortcut shows once: grouped in `folder`, in no other place of either Start menu.
+  void ExpectOnlyLinkIn(const std::string& folder) const {
+    for (const std::string& menu : {userFolder_, allUsersFolder_}) {
+      EXPECT_EQ(PathExists(GroupedLink(menu)), EqualsIgnoringCase(menu, folder)) << GroupedLink(menu);
+      EXPECT_FALSE(PathExists(LooseLink(menu))) << LooseLink(menu);
+    }
+  }
   std::string DesktopCopy() const { return ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + kLinkName + ".lnk"; }
 
   const std::string userFolder_ = ShellFolder(CSIDL_PROGRAMS);
@@ -107,7 +116,7 @@ TEST_P(ToolkitPlacementTest, EndsWithTheGroupedLink) {
   const std::string expectedFolder = c.endsInAllUsersFolder ? allUsersFolder_ : userFolder_;
   EXPECT_TRUE(EqualsIgnoringCase(programsFolder, expectedFolder)) << programsFolder;
   EXPECT_EQ(ReadWholeFile(GroupedLink(expectedFolder)), "vínculo a " + target_);
-  EXPECT_FALSE(PathExists(userFolder_ + kLinkName + ".lnk")) << "a loose link is moved into the group";
+  ExpectOnlyLinkIn(expectedFolder);
   EXPECT_FALSE(PathExists(DesktopCopy()));
 }
 
@@ -143,9 +152,26 @@ TEST_F(ShortcutTest, OurMakerMakesLinksThatOpenTheirTarget) {
 
   EXPECT_TRUE(EqualsIgnoringCase(LinkTarget(GroupedLink(userFolder_)), target_)) << LinkTarget(GroupedLink(userFolder_));
   EXPECT_TRUE(EqualsIgnoringCase(LinkTarget(DesktopCopy()), target_));
-  // On Windows NT the first call (private flag false) went to all users' menu.
-  EXPECT_TRUE(EqualsIgnoringCase(LinkTarget(GroupedLink(allUsersFolder_)), target_));
+  // On Windows NT the first call (private flag false) went to all users' menu: the link made
+  // there on the way is gone, so the shortcut shows once.
+  ExpectOnlyLinkIn(userFolder_);
   EXPECT_TRUE(EqualsIgnoringCase(programsFolder, userFolder_));
+}
+
+// What an earlier run left twice goes from the other menu; a loose link of the same name that
+// was there before is somebody else's and stays.
+TEST_F(ShortcutTest, AnEarlierDuplicateInTheOtherMenuGoesALooseLinkOfOthersStays) {
+  MakeFolder(allUsersFolder_ + kGroup);
+  WriteWholeFile(GroupedLink(allUsersFolder_), "vínculo de una ejecución anterior");
+  WriteWholeFile(LooseLink(allUsersFolder_), "vínculo de otro");
+  ScriptedToolkit toolkit(Placement::UserGroup, userFolder_, allUsersFolder_);
+  std::string programsFolder = userFolder_;
+
+  EXPECT_EQ(CreateProgramShortcut(kGroup, kLinkName, target_, "$(Programs)", false, programsFolder), 0);
+
+  EXPECT_EQ(ReadWholeFile(GroupedLink(userFolder_)), "vínculo a " + target_);
+  EXPECT_FALSE(PathExists(GroupedLink(allUsersFolder_)));
+  EXPECT_EQ(ReadWholeFile(LooseLink(allUsersFolder_)), "vínculo de otro");
 }
 
 }  // namespace
