@@ -56,6 +56,11 @@ std::string TypeDisplayName(const std::string& code) {
   return type ? type->displayName : code;
 }
 
+std::string CanonicalType(const std::string& code) {
+  const InstallationType* type = Find(code);
+  return type ? type->code : code;
+}
+
 std::string TypeToRecord(const std::string& code) {
-  return IsType(code, kTypeSingleUser) ? std::string(kTypeServer) : code;
+  return IsType(code, kTypeSingleUser) ? std::string(kTypeServer) : CanonicalType(code);
 }

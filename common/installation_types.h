@@ -30,5 +30,10 @@ int TypePosition(const std::string& code);
 // none of the four is returned unchanged.
 std::string TypeDisplayName(const std::string& code);
 
-// The type recorded when a change to `code` is applied: MONOUSUARIO is recorded as SERVIDOR.
+// The code as the type table spells it ("servidor" gives "SERVIDOR"); a code that is none of
+// the four is returned unchanged.
+std::string CanonicalType(const std::string& code);
+
+// The type recorded when a change to `code` is applied, in the table's spelling: MONOUSUARIO is
+// recorded as SERVIDOR.
 std::string TypeToRecord(const std::string& code);

@@ -70,14 +70,19 @@ bool ReadValue(HKEY key, const std::string& ansiName, std::string& data) {
   return true;
 }
 
-std::string QueryOrSet(HKEY key, const std::string& valueName, bool set, const std::string& newValue) {
+// How a value read is judged equal to the one to set.
+enum class Spelling { AnyCase, Exact };
+
+std::string QueryOrSet(HKEY key, const std::string& valueName, bool set, const std::string& newValue,
+                       Spelling spelling = Spelling::AnyCase) {
   const std::string ansiName = ToAnsi(valueName);
   std::string data;
   bool succeeded = ReadValue(key, ansiName, data);
   std::string current;
   if (succeeded) current = TrimRight(FromAnsi(CutAtNul(data)));
 
-  if (set && !(succeeded && EqualsIgnoringCase(current, newValue))) {
+  const bool same = spelling == Spelling::Exact ? current == newValue : EqualsIgnoringCase(current, newValue);
+  if (set && !(succeeded && same)) {
     // Stored with its terminating zero, as string values should be.
     const std::string ansiValue = ToAnsi(newValue);
     succeeded = RegSetValueExA(key, ansiName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(ansiValue.c_str()),
@@ -114,6 +119,16 @@ std::string QueryRegistryValue(HKEY key, const std::string& valueName, const std
                                const std::string& title, bool set, const std::string& newValue) {
   try {
     return QueryOrSet(key, valueName, set, newValue);
+  } catch (const std::exception& e) {
+    ReportUnexpected(errorText, title, UnexpectedError(e));
+    return {};
+  }
+}
+
+std::string ReplaceRegistryValue(HKEY key, const std::string& valueName, const std::string& errorText,
+                                 const std::string& title, const std::string& newValue) {
+  try {
+    return QueryOrSet(key, valueName, true, newValue, Spelling::Exact);
   } catch (const std::exception& e) {
     ReportUnexpected(errorText, title, UnexpectedError(e));
     return {};

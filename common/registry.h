@@ -39,5 +39,10 @@ bool OpenRegistryKey(HKEY root, RegistryKey& key, const std::string& path, bool 
 std::string QueryRegistryValue(HKEY key, const std::string& valueName, const std::string& errorText,
                                const std::string& title, bool set, const std::string& newValue);
 
+// Like QueryRegistryValue with `set` true, but letter case counts: the value is set unless it
+// holds exactly `newValue`. For values whose spelling is fixed, such as an installation type.
+std::string ReplaceRegistryValue(HKEY key, const std::string& valueName, const std::string& errorText,
+                                 const std::string& title, const std::string& newValue);
+
 // The text up to its first zero character; the whole text when it has none.
 std::string CutAtNul(const std::string& text);

@@ -13,9 +13,10 @@ inline constexpr const char* kUninstallerFile = "DInstVLM.exe";
 // The uninstaller's folder: the Windows directory, ending with a backslash.
 std::string UninstallerFolder();
 
-// Records the installation type and the program folder (ending with a backslash) in
-// Tessa110.ina, Velmora.INI, the program's registry key, the App Paths entry of Tessa110.exe,
-// the maker's program list and (when the uninstaller is there) the maker's uninstall entry.
+// Records the installation type (in the type table's spelling, whatever its case) and the
+// program folder (ending with a backslash) in Tessa110.ina, Velmora.INI, the program's registry
+// key, the App Paths entry of Tessa110.exe, the maker's program list and (when the uninstaller
+// is there) the maker's uninstall entry.
 // -1 when the program key cannot be opened, when the registry or the caller holds a type that
 // is none of the four, or when a settings file refuses the type; nothing written before is
 // undone. Shows its own messages.

@@ -57,19 +57,21 @@ void AddToProgramList() {
   if (!freeKey.empty()) WriteIniValue(kMakerSettingsFile, kProgramListSection, freeKey, kProgramCode, false);
 }
 
-int Register(const std::string& installationType, const std::string& programLocation) {
+int Register(const std::string& typeAsGiven, const std::string& programLocation) {
   RegistryKey programKey;
   if (!OpenForRegistration(kProgramRegistryKey, programKey)) return -1;
 
   // An installation of a type this system does not know is left alone.
   const std::string storedType = QueryRegistryValue(programKey.get(), kTypeName, kErrorText, RegistrationTitle(), false, "");
-  if (!(storedType.empty() || IsKnownType(storedType)) || !IsKnownType(installationType)) return -1;
+  if (!(storedType.empty() || IsKnownType(storedType)) || !IsKnownType(typeAsGiven)) return -1;
+  // Recorded as the type table spells it, whatever case the caller read it in.
+  const std::string installationType = CanonicalType(typeAsGiven);
 
   if (!WriteIniValue(kInstallSettingsFile, kInstallSection, kTypeName, installationType, true)) return -1;
   if (!WriteIniValue(kMakerSettingsFile, kInstallSection, kTypeName, installationType, true)) return -1;
 
   ReplaceWhenDifferent(programKey, kLocationName, programLocation);
-  ReplaceWhenDifferent(programKey, kTypeName, installationType);
+  ReplaceRegistryValue(programKey.get(), kTypeName, kErrorText, RegistrationTitle(), installationType);
   programKey.Close();
 
   RegistryKey appPaths;

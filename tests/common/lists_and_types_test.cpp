@@ -35,6 +35,7 @@ struct TypeCase {
   int position;
   std::string displayName;
   bool known, local, server;
+  std::string canonical;  // as stored whatever case it was read in
 };
 
 class InstallationTypeTest : public ::testing::TestWithParam<TypeCase> {};
@@ -46,18 +47,19 @@ TEST_P(InstallationTypeTest, Table) {
   EXPECT_EQ(IsKnownType(c.code), c.known);
   EXPECT_EQ(IsLocalType(c.code), c.local);
   EXPECT_EQ(IsServerType(c.code), c.server);
+  EXPECT_EQ(CanonicalType(c.code), c.canonical);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, InstallationTypeTest,
-    ::testing::Values(TypeCase{"MONOUSUARIO", 0, "MONOUSUARIO", true, true, false},
-                      TypeCase{"SERVIDOR", 1, "SERVIDOR", true, true, true},
-                      TypeCase{"SERVIDOR-SL", 2, "SERVIDOR S/L", true, true, true},
-                      TypeCase{"RED", 3, "TERMINAL DE RED LOCAL", true, false, false},
-                      TypeCase{"Servidor-sl", 2, "SERVIDOR S/L", true, true, true},
-                      TypeCase{"red", 3, "TERMINAL DE RED LOCAL", true, false, false},
-                      TypeCase{"TERMINAL-RED", -1, "TERMINAL-RED", false, false, false},
-                      TypeCase{"", -1, "", false, false, false}));
+    ::testing::Values(TypeCase{"MONOUSUARIO", 0, "MONOUSUARIO", true, true, false, "MONOUSUARIO"},
+                      TypeCase{"SERVIDOR", 1, "SERVIDOR", true, true, true, "SERVIDOR"},
+                      TypeCase{"SERVIDOR-SL", 2, "SERVIDOR S/L", true, true, true, "SERVIDOR-SL"},
+                      TypeCase{"RED", 3, "TERMINAL DE RED LOCAL", true, false, false, "RED"},
+                      TypeCase{"Servidor-sl", 2, "SERVIDOR S/L", true, true, true, "SERVIDOR-SL"},
+                      TypeCase{"red", 3, "TERMINAL DE RED LOCAL", true, false, false, "RED"},
+                      TypeCase{"TERMINAL-RED", -1, "TERMINAL-RED", false, false, false, "TERMINAL-RED"},
+                      TypeCase{"", -1, "", false, false, false, ""}));
 
 TEST(InstallationTypes, PositionsOfTheTypeList) {
   const std::vector<std::string> expected = {"MONOUSUARIO", "SERVIDOR", "SERVIDOR-SL", "RED"};
@@ -72,6 +74,9 @@ TEST(InstallationTypes, SingleUserIsRecordedAsServer) {
   EXPECT_EQ(TypeToRecord("monousuario"), "SERVIDOR");
   EXPECT_EQ(TypeToRecord("SERVIDOR-SL"), "SERVIDOR-SL");
   EXPECT_EQ(TypeToRecord("RED"), "RED");
+  // Recorded in the table's spelling.
+  EXPECT_EQ(TypeToRecord("servidor"), "SERVIDOR");
+  EXPECT_EQ(TypeToRecord("Red"), "RED");
   EXPECT_TRUE(IsType("red", kTypeNetworkTerminal));
   EXPECT_FALSE(IsType("SERVIDOR-SL", kTypeServer));
 }

@@ -74,6 +74,7 @@ struct TypeCase {
   const wchar_t* storedType;  // in the registry; null: no value
   const char* newType;
   int result;
+  const char* recorded = nullptr;  // in all three stores when it differs from newType
 };
 
 class StoredTypeTest : public RegistrationTest, public ::testing::WithParamInterface<TypeCase> {};
@@ -91,9 +92,10 @@ TEST_P(StoredTypeTest, KnownTypesAreRecordedForeignOnesRefused) {
   EXPECT_EQ(RegisterProgram(c.newType, kLocation), c.result);
 
   if (c.result == 0) {
-    EXPECT_EQ(ReadIniValue("Tessa110.ina", "Tessa110", "TipoSeguridad"), c.newType);
-    EXPECT_EQ(ReadIniValue("Velmora.INI", "Tessa110", "TipoSeguridad"), c.newType);
-    EXPECT_EQ(Stored(kProgramKey, L"TipoSeguridad"), Widen(c.newType));
+    const std::string recorded = c.recorded ? c.recorded : c.newType;
+    EXPECT_EQ(ReadIniValue("Tessa110.ina", "Tessa110", "TipoSeguridad"), recorded);
+    EXPECT_EQ(ReadIniValue("Velmora.INI", "Tessa110", "TipoSeguridad"), recorded);
+    EXPECT_EQ(Stored(kProgramKey, L"TipoSeguridad"), Widen(recorded));
   } else {
     EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), installSettings);
     EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Velmora.INI"), makerSettings);
@@ -109,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StoredTypeTest,
     ::testing::Values(TypeCase{"EmptyStoredType", L"", "RED", 0},
                       TypeCase{"StoredTypeInOtherLetterCase", L"servidor-sl", "SERVIDOR", 0},
+                      // Recorded in the type table's spelling, the registry's too.
+                      TypeCase{"TypeInLowerCase", L"servidor", "servidor", 0, "SERVIDOR"},
+                      TypeCase{"TypeInMixedCase", nullptr, "Servidor-Sl", 0, "SERVIDOR-SL"},
                       TypeCase{"ForeignStoredType", L"TERMINAL-IND", "SERVIDOR", -1},
                       TypeCase{"ForeignNewType", nullptr, "TERMINAL-IND", -1}),
     [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
