@@ -1,14 +1,19 @@
 // Creates a sample installation of the main program for the demo and the tests:
 //   mkinstall.exe [program folder]      (default C:\Tessaline\)
 // - Tessa110.ina and Velmora.INI in the Windows folder, pointing at the program folder;
-// - the program folder with Tessa110.exe (the stand-in main program), Lib\ and Tslems.md_
-//   (general data, three users of whom two are logged in, one company in the catalogue);
+// - the program folder, which is also the database folder, with Tessa110.exe (the stand-in
+//   main program), Tslems.md_ (general data, three users of whom two are logged in, one company
+//   in the catalogue), TsleEM.md_ (the model company the main program keeps beside it), the
+//   background images Tsl_Fondo.jpg and Tsl_Fondo-110.jpg, and Lib\ with the suite's share
+//   check, type changer and verifier as an installation carries them (when they lie beside
+//   mkinstall.exe), so that each program of the suite can run on it;
 // - three company files in the program folder's Empresas folder and two backups in a
 //   Respaldos folder beside the program folder.
 // An existing installation is never overwritten.
 #include <windows.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "common/app_error.h"
@@ -39,6 +44,58 @@ void MakeFolder(const std::string& path) {
     throw AppError{static_cast<long>(GetLastError()), "no se pudo crear la carpeta " + path};
 }
 
+void CopyOwnFile(const std::string& name, const std::string& to) {
+  if (!CopyFileW(Widen(OwnFolder() + name).c_str(), Widen(to).c_str(), TRUE))
+    throw AppError{static_cast<long>(GetLastError()), "no se pudo copiar " + name + " como " + to};
+}
+
+std::string Bytes(std::initializer_list<unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A background image: a valid JPEG of one grey pixel, told apart from the other by its comment.
+std::string BackgroundImage(const std::string& name) {
+  const std::string comment = "Tessaline: " + name;
+  std::string jpeg = Bytes({0xFF, 0xD8});  // start of image
+  jpeg += Bytes({0xFF, 0xFE, 0x00, static_cast<unsigned char>(comment.size() + 2)}) + comment;
+  // Quantization table 0, every step 1.
+  jpeg += Bytes({0xFF, 0xDB, 0x00, 0x43, 0x00}) + std::string(64, '\x01');
+  // One line of one pixel: one component of 8 bits with table 0.
+  jpeg += Bytes({0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x01, 0x00, 0x01, 0x01, 0x01, 0x11, 0x00});
+  // DC table 0 and AC table 0, each a single code "0" (DC difference 0; end of block).
+  for (unsigned char table : {0x00, 0x10}) {
+    jpeg += Bytes({0xFF, 0xC4, 0x00, 0x14, table, 0x01}) + std::string(15, '\0') + Bytes({0x00});
+  }
+  jpeg += Bytes({0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
+  // The two codes, padded with ones, then the end of image.
+  jpeg += Bytes({0x3F, 0xFF, 0xD9});
+  return jpeg;
+}
+
+void WriteNewFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    throw AppError{static_cast<long>(GetLastError()), "no se pudo crear " + path};
+  DWORD written = 0;
+  const bool complete = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                        written == bytes.size();
+  const DWORD error = GetLastError();
+  CloseHandle(file);
+  if (!complete) throw AppError{static_cast<long>(error), "no se pudo escribir " + path};
+}
+
+// The suite's programs as an installation keeps them in Lib\, when they lie beside mkinstall.
+void CopySuiteTools(const std::string& folder) {
+  const struct {
+    const char* built;
+    const char* installed;
+  } tools[] = {{"Tsl110_redXP.exe", "Lib\\Tsl110_RedXP.exe"},
+               {"Tsl110_TI.exe", "Lib\\Tsl110_TI.exe"},
+               {"Tsl110_Verif.exe", "Lib\\Tsl110_Verif.exe"}};
+  for (const auto& tool : tools) {
+    if (GetFileAttributesW(Widen(OwnFolder() + tool.built).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    CopyOwnFile(tool.built, folder + tool.installed);
+  }
+}
+
 void WriteSetting(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
   if (!WriteIniValue(file, section, key, value, true))
     throw AppError{static_cast<long>(GetLastError()), "no se pudo escribir " + key + " en " + file};
@@ -54,8 +111,9 @@ void CreateInstallation(const std::string& folder) {
   MakeFolder(folder + "Empresas");
   MakeFolder(parent + "Respaldos");
 
-  if (!CopyFileW(Widen(OwnFolder() + "stub_main.exe").c_str(), Widen(folder + "Tessa110.exe").c_str(), TRUE))
-    throw AppError{static_cast<long>(GetLastError()), "no se pudo copiar stub_main.exe como Tessa110.exe"};
+  CopyOwnFile("stub_main.exe", folder + "Tessa110.exe");
+  CopySuiteTools(folder);
+  for (const char* image : {"Tsl_Fondo.jpg", "Tsl_Fondo-110.jpg"}) WriteNewFile(folder + image, BackgroundImage(image));
 
   const std::string catalogued = "DEMO-20260105-140709-";
   sample::Catalogue catalogue;
@@ -70,6 +128,10 @@ void CreateInstallation(const std::string& folder) {
   sample::CompanyFile norte{.name = "Transportes del Norte, S.C.", .fiscalYear = 2025};
   norte.invoices = {{"B", 12}, {"B", 13}, {std::nullopt, 7}};
   sample::CreateCompanyFile(folder + "Empresas\\TsleNorte.md_", norte);
+
+  // The model company the main program keeps in its database folder.
+  sample::CompanyFile model{.name = "Empresa Modelo, S.A. de C.V.", .fiscalYear = 2026};
+  sample::CreateCompanyFile(folder + "TsleEM.md_", model);
 
   sample::CompanyFile panaderia{.name = "Panadería Santa Fe", .fiscalYear = 2026, .guid = "DEMO-20251120-091500-"};
   panaderia.invoices = {{"", 1234}};
@@ -107,6 +169,7 @@ int wmain(int argc, wchar_t** argv) {
   Say("Instalación de muestra creada en " + folder);
   Say("  Tessa110.ina y Velmora.INI en la carpeta de Windows");
   Say("  Tslems.md_ con 3 usuarios (2 con sesión abierta) y 1 empresa en el catálogo");
+  Say("  TsleEM.md_ (empresa modelo), Tsl_Fondo.jpg, Tsl_Fondo-110.jpg y Lib\\ con las herramientas");
   Say("  Empresas\\: TsleEsperanza.md_, TsleNorte.md_, TslePanaderia.md_");
   Say("  " + ParentFolderOf(folder) + "Respaldos\\: TslrEFerreteria.md_, TslrEConsultores.md_");
   return 0;

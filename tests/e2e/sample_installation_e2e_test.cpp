@@ -1,0 +1,105 @@
+// The sample installation of tools/mkinstall.exe serves every program of the suite: each one is
+// run for real on it, under the UI robot, and goes about its work without a refusal.
+#include <windows.h>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+#include "tests/support/installation_fixture.h"
+#include "tests/support/robot.h"
+#include "type_changer/frmTipoInst.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const std::string kFolder = "C:\\Tessaline\\";
+
+// Runs mkinstall.exe for kFolder and waits for it; its exit code.
+DWORD MakeSampleInstallation() {
+  std::wstring command = L"\"" + Widen(ProgramsFolder() + "mkinstall.exe") + L"\" " + Widen(kFolder);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return GetLastError();
+  WaitForSingleObject(process.hProcess, 120000);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return code;
+}
+
+void RemoveSampleInstallation() {
+  RemoveTree(kFolder);
+  RemoveTree("C:\\Respaldos\\");
+  RemoveInstallationTraces();
+}
+
+// The starts the stand-in main program recorded, after waiting up to 20 s for the first.
+int MainProgramStarts() {
+  const std::string record = kFolder + "Tessa110.exe.started";
+  for (int waited = 0; !PathExists(record) && waited < 20000; waited += 100) Sleep(100);
+  const std::string starts = ReadWholeFile(record);
+  return static_cast<int>(std::count(starts.begin(), starts.end(), '\n'));
+}
+
+struct ProgramCase {
+  const char* program;
+  Texts script;
+  Texts messages;  // every dialog the run shows, in order: none of them a refusal
+  bool startsMainProgram;
+};
+
+class SampleInstallationProgram : public ::testing::TestWithParam<ProgramCase> {
+ protected:
+  SampleInstallationProgram() { RemoveSampleInstallation(); }
+  ~SampleInstallationProgram() override { RemoveSampleInstallation(); }
+};
+
+TEST_P(SampleInstallationProgram, RunsWithoutARefusal) {
+  const ProgramCase& c = GetParam();
+  ASSERT_EQ(MakeSampleInstallation(), 0u);
+
+  RobotRun run = RunWithRobot(c.program, c.script);
+
+  EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  Texts shown;
+  for (const RobotDialog& dialog : run.dialogs) shown.push_back(dialog.text);
+  EXPECT_EQ(shown, c.messages) << run.log;
+  EXPECT_EQ(run.programExitCode, 0) << run.log;
+  if (c.startsMainProgram) EXPECT_EQ(MainProgramStarts(), 1);
+}
+
+const std::string kSucceeded =
+    "Modifcación realizada con éxito, ejecute el programa nuevamente en las terminales de red para verificar que los "
+    "cambios fueron efectuados exitosamente.";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryProgram, SampleInstallationProgram,
+    ::testing::Values(
+        // The catalogue loader lists the sample's companies and is closed.
+        ProgramCase{"Tsl110_EMS.exe", {"waitwindow", "close"}, {}, false},
+        // The type changer opens on the installation and is cancelled.
+        ProgramCase{"Tsl110_TI.exe",
+                    {"waitwindow", "click " + std::to_string(frmTipoInst::kCmdSalir)},
+                    {},
+                    false},
+        // The verifier repairs it and hands over to the main program.
+        ProgramCase{"Tsl110_Verif.exe", {}, {}, true},
+        // The user unlocker asks and unlocks.
+        ProgramCase{"Tsl110_USD.exe",
+                    {"answer Yes", "answer OK"},
+                    {"¿ Deseas desbloquear a todos los usuarios ?", "Desbloqueo realizado con éxito."},
+                    false},
+        // The share check finds the program, both databases and a single-user type.
+        ProgramCase{"Tsl110_redXP.exe", {"answer OK"}, {kSucceeded}, false}),
+    [](const ::testing::TestParamInfo<ProgramCase>& info) {
+      std::string name = info.param.program;
+      return name.substr(0, name.find('.'));
+    });
+
+}  // namespace
