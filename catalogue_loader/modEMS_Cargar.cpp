@@ -32,10 +32,20 @@ db::Connection& OpenCatalogue() {
   return *connection;
 }
 
+int RunLoaderProgram() {
+  const int exitCode = RunProgram([] {
+    StartCatalogueLoader();
+    RunCatalogueWindow();
+  });
+  // However the program ended, nothing of it stays open.
+  CloseCatalogueDatabase();
+  return exitCode;
+}
+
 void StartCatalogueLoader() {
   std::string context = std::string("Error al cargar los datos iniciales del ") + kProductName;
   try {
-    const std::string location = ReadIniValue(kInstallSettingsFile, kInstallSection, "Ubicacion");
+    const std::string location = ReadProgramFolder();
     if (!FileExists(location + kMainProgramFile, kAttrNormal, false)) {
       ui::ShowMessage("No se puede localizar el archivo del programa", kTitle, MB_ICONERROR | MB_OK);
       return;

@@ -10,6 +10,10 @@
 #include "db/recordset.h"
 #include "ui/grid_model.h"
 
+// The whole program, as its entry point runs it: the start routine, then the window until it
+// closes. Returns the exit code.
+int RunLoaderProgram();
+
 // The start routine: finds the main program, opens the company-selection database, sets the
 // scan folder and opens frmEMS_Cargar. Every failure is reported in a message box.
 void StartCatalogueLoader();

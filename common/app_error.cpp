@@ -10,3 +10,5 @@ AppError UnexpectedError(const std::exception& error) {
   if (dynamic_cast<const std::bad_alloc*>(&error)) return {7, "Memoria insuficiente"};
   return {5, error.what()};
 }
+
+AppError UnknownError() { return {5, "Error desconocido"}; }

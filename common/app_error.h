@@ -16,6 +16,8 @@ struct AppError {
 // An exception nobody expected, as the programs report it: out of memory is error 7, anything
 // else error 5 with the exception's own text.
 AppError UnexpectedError(const std::exception& error);
+// An exception of no type the suite knows, not even a standard one: error 5.
+AppError UnknownError();
 
 // "The program ends at once": thrown from deep inside a routine, caught by the entry point.
 struct ProgramEnd {};

@@ -1,5 +1,6 @@
 #include "common/catalogue_connection.h"
 
+#include <exception>
 #include <memory>
 
 #include "common/database_passwords.h"
@@ -52,12 +53,15 @@ void CloseCatalogueDatabase() {
   if (!Catalogue()) return;
   try {
     Catalogue()->Close();
-  } catch (const AppError&) {
+  } catch (...) {
+    // Whatever the engine reports, the connection is let go.
   }
   Catalogue().reset();
 }
 
-bool OpenCatalogueDatabase(const std::string& programFolder, CatalogueVersionCheck check) {
+namespace {
+
+bool Open(const std::string& programFolder, CatalogueVersionCheck check) {
   std::string failureText;
   AppError lastError;
 
@@ -115,4 +119,26 @@ bool OpenCatalogueDatabase(const std::string& programFolder, CatalogueVersionChe
                            lastError);
   }
   return true;
+}
+
+}  // namespace
+
+bool OpenCatalogueDatabase(const std::string& programFolder, CatalogueVersionCheck check) {
+  // An error of no kind the steps expect (memory, a box that could not be shown) is reported
+  // like any other failure of the open.
+  try {
+    try {
+      return Open(programFolder, check);
+    } catch (const AppError& error) {
+      return ReportFailure("", error);
+    } catch (const std::exception& error) {
+      return ReportFailure("", UnexpectedError(error));
+    } catch (...) {
+      return ReportFailure("", UnknownError());
+    }
+  } catch (...) {
+    // Not even the report could be shown.
+    CloseCatalogueDatabase();
+    return false;
+  }
 }

@@ -17,6 +17,8 @@
 #include "common/ole_date.h"
 #include "common/path_text.h"
 #include "common/product.h"
+#include "common/program_entry.h"
+#include "common/program_folder.h"
 #include "common/program_start.h"
 #include "common/registry.h"
 #include "common/settings_file.h"

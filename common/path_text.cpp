@@ -35,3 +35,10 @@ std::string RemoveTrailingBackslash(const std::string& text) {
   if (!text.empty() && text.back() == '\\') return text.substr(0, text.size() - 1);
   return text;
 }
+
+std::string AsFolder(const std::string& text) {
+  if (text.empty()) return text;
+  std::string folder = text;
+  AddTrailingBackslash(folder);
+  return folder;
+}

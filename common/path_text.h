@@ -15,3 +15,6 @@ size_t LastPositionOf(const std::string& text, const std::string& sought);
 void AddTrailingBackslash(std::string& text);
 // The text without one trailing backslash.
 std::string RemoveTrailingBackslash(const std::string& text);
+// A folder as the programs build paths with it: the text with one backslash added where it has
+// none. Empty text stays empty, since "\" would name the root of the current drive.
+std::string AsFolder(const std::string& text);

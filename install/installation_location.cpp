@@ -8,6 +8,7 @@
 #include "common/installation_types.h"
 #include "common/path_text.h"
 #include "common/product.h"
+#include "common/program_folder.h"
 #include "common/settings_file.h"
 #include "common/system_folders.h"
 #include "common/text.h"
@@ -46,7 +47,7 @@ ProposedFolder ProposeProgramFolder() {
   for (int row = kMakerProgramCount; row >= 1; --row) {
     const std::string settings = SettingsFileOf(row);
     const std::string section = kMakerPrograms[row - 1];
-    const std::string folder = ReadIniValue(settings, section, "Ubicacion");
+    const std::string folder = ReadFolderSetting(settings, section, kLocationKey);
     if (folder.empty()) continue;
     if (!FileExists(folder + ProgramFileOf(row), kAttrNormal, false)) continue;
     // A network terminal's folder lies on a server.

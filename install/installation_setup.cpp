@@ -10,13 +10,12 @@
 #include "common/file_operations.h"
 #include "common/path_text.h"
 #include "common/product.h"
+#include "common/program_folder.h"
 #include "common/settings_file.h"
 #include "common/text.h"
 #include "install/modInstalar.h"
 
 namespace {
-
-constexpr const char* kLocationKey = "Ubicacion";
 
 // The version as the main program reads it back: 1.1 with the user's decimal separator.
 std::string VersionSetting() {
@@ -50,7 +49,7 @@ bool WriteInstallationSettings(const std::string& programFolder) {
          WriteChecked(kInstallSection, "Version", VersionSetting()) &&
          WriteChecked(kInstallSection, "ManejoEspecial", kProgramCode) &&
          WriteChecked("Instalacion", "FechaUltimaInst", InstallationDate()) &&
-         WriteChecked("Base de Datos", kLocationKey, programFolder);
+         WriteChecked(kDatabaseSection, kLocationKey, programFolder);
 }
 
 void CreateDataFolders(const std::string& programFolder) {

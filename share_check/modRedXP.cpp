@@ -6,6 +6,8 @@
 #include "common/file_operations.h"
 #include "common/installation_types.h"
 #include "common/product.h"
+#include "common/program_entry.h"
+#include "common/program_folder.h"
 #include "common/program_start.h"
 #include "common/settings_file.h"
 #include "common/text.h"
@@ -17,8 +19,6 @@
 namespace {
 
 const char* const kSharedCheckKey = "SharedCheck";
-const char* const kDatabaseSection = "Base de Datos";
-const char* const kLocationKey = "Ubicacion";
 const char* const kTypeKey = "TipoSeguridad";
 const char* const kDoneValue = "Si";
 const char* const kToolFolder = "Lib\\";
@@ -83,6 +83,8 @@ void RecreateFiles(const Run& run, const std::vector<FileToRecreate>& files) {
 
 }  // namespace
 
+int RunShareCheckProgram() { return RunProgram(StartShareCheck); }
+
 void StartShareCheck() {
   Run run;
   if (MarksUnattended(ReadSetting(kInstallSection, kSharedCheckKey))) {
@@ -91,8 +93,8 @@ void StartShareCheck() {
     WaitSeconds(kUnattendedWaitSeconds);
   }
 
-  run.programFolder = ReadSetting(kInstallSection, kLocationKey);
-  run.databaseFolder = ReadSetting(kDatabaseSection, kLocationKey);
+  run.programFolder = ReadProgramFolder();
+  run.databaseFolder = ReadDatabaseFolder();
   const std::vector<FileToRecreate> files = FilesToRecreate(run.programFolder, run.databaseFolder);
   // Before anything is judged: a file that an earlier run left only as its temporary copy.
   RestoreLeftoverCopies(files);

@@ -9,6 +9,9 @@ namespace ui {
 class PictureBox;
 }
 
+// The whole program, as its entry point runs it. Returns the exit code.
+int RunShareCheckProgram();
+
 // The start routine: the checks, the question when the check was already done, the re-creation
 // under the progress window, SharedCheck = "Si", then the success message or the main program.
 void StartShareCheck();

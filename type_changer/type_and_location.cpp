@@ -4,6 +4,7 @@
 #include "common/installation_types.h"
 #include "common/path_text.h"
 #include "common/product.h"
+#include "common/program_folder.h"
 #include "common/registry.h"
 #include "common/settings_file.h"
 #include "common/text.h"
@@ -68,7 +69,7 @@ bool frmTipoInst::Load() {
   State& s = state_;
   s.Busy = true;
   s.SelectedType = ReadIniValue(kInstallSettingsFile, kInstallSection, "TipoSeguridad");
-  s.TargetLocation = ReadIniValue(kInstallSettingsFile, kInstallSection, "Ubicacion");
+  s.TargetLocation = ReadProgramFolder();
   s.StartType = s.SelectedType;
   if (!IsKnownType(s.SelectedType)) {
     RefuseInstallation("Error # 300; El programa no ha sido instalado debidamente.");

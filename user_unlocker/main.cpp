@@ -1,12 +1,5 @@
 #include <windows.h>
 
-#include "common/app_error.h"
 #include "user_unlocker/modUS_Desbloq.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  try {
-    StartUserUnlocker();
-  } catch (const ProgramEnd&) {
-  }
-  return 0;
-}
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunUserUnlockerProgram(); }

@@ -16,10 +16,17 @@ void ShowError(const std::string& context, const AppError* error) {
 
 }  // namespace
 
+int RunUserUnlockerProgram() {
+  const int exitCode = RunProgram(StartUserUnlocker);
+  // However the program ended, the database is let go.
+  CloseCatalogueDatabase();
+  return exitCode;
+}
+
 void StartUserUnlocker() {
   std::string context = std::string("Error al cargar los datos iniciales del ") + kProductName;
   try {
-    const std::string programFolder = ReadIniValue(kInstallSettingsFile, kInstallSection, "Ubicacion");
+    const std::string programFolder = ReadProgramFolder();
     if (!FileExists(programFolder + kMainProgramFile, kAttrNormal, false)) {
       ShowError("No se puede localizar el archivo del programa", nullptr);
       return;

@@ -7,7 +7,10 @@
 
 #include "common/app_error.h"
 #include "common/installation_types.h"
+#include "common/path_text.h"
 #include "common/product.h"
+#include "common/program_entry.h"
+#include "common/program_folder.h"
 #include "common/program_start.h"
 #include "common/registry.h"
 #include "common/settings_file.h"
@@ -18,7 +21,6 @@
 namespace {
 
 const char* const kTypeKey = "TipoSeguridad";
-const char* const kLocationKey = "Ubicacion";
 const char* const kRegistryErrorText = "Error al abrir el registro del programa.";
 
 std::string Title() { return "Verificación de la instalación de " + ProductNameAndVersion(); }
@@ -31,7 +33,7 @@ void ReadRegistrySource(VerifierRun& run) {
   if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, true, kRegistryErrorText, Title(), "", false))
     return;
   run.installationType = QueryRegistryValue(key.get(), kTypeKey, kRegistryErrorText, Title(), false, "");
-  run.programFolder = QueryRegistryValue(key.get(), kLocationKey, kRegistryErrorText, Title(), false, "");
+  run.programFolder = AsFolder(QueryRegistryValue(key.get(), kLocationKey, kRegistryErrorText, Title(), false, ""));
 }
 
 // Where the installation goes when no source names a folder. Windows 7 has a short name of its
@@ -48,7 +50,7 @@ void Verify() {
   run.proposed = ProposeProgramFolder();
 
   run.installationType = ReadIniValue(kInstallSettingsFile, kInstallSection, kTypeKey);
-  run.programFolder = ReadIniValue(kInstallSettingsFile, kInstallSection, kLocationKey);
+  run.programFolder = ReadProgramFolder();
   if (!IsKnownType(run.installationType))
     run.installationType = ReadIniValue(kMakerSettingsFile, kInstallSection, kTypeKey);
   if (!IsKnownType(run.installationType)) ReadRegistrySource(run);
@@ -71,6 +73,8 @@ void ReportError(const AppError& error) {
 }
 
 }  // namespace
+
+int RunVerifierProgram() { return RunProgram(StartVerifier); }
 
 void StartVerifier() {
   try {

@@ -19,6 +19,9 @@ struct VerifierRun {
   std::string programFolder;  // ends with a backslash
 };
 
+// The whole program, as its entry point runs it. Returns the exit code.
+int RunVerifierProgram();
+
 // The start routine: the type and folder from Tessa110.ina, Velmora.INI or the registry, the
 // default folder, refusal 302 without a known type, the repair, the DAO check, then the main
 // program unless the repair started a program. Reports its own errors; ProgramEnd leaves it when

@@ -1,9 +1,13 @@
 // The loader's start routine: settings, main program, catalogue and the window's load.
 #include <windows.h>
 
+#include <new>
+
 #include "catalogue_loader/frmEMS_Cargar.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
+#include "common/path_text.h"
+#include "common/program_entry.h"
 #include "common/text.h"
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/installation_fixture.h"
@@ -51,6 +55,32 @@ TEST_F(LoaderStart, OpensTheCatalogueAndLoadsTheCompanyFolder) {
 
 TEST_F(LoaderStart, MainProgramNotFoundEndsBeforeTheDatabase) {
   ExpectMainProgramNotFound(install_, StartCatalogueLoader, "Selección de Empresas");
+}
+
+// A program folder written without its final backslash still names the folder: the program
+// folder and the scan folder get it.
+TEST_F(LoaderStart, AProgramFolderWithoutItsBackslashIsFound) {
+  install_.SetLocation(RemoveTrailingBackslash(install_.programFolder()));
+  sample::CreateCompanyFile(CompanyFolder() + "TsleNueva.md_", {});
+  ScriptedMessageBoxes boxes;
+  StartCatalogueLoader();
+  EXPECT_TRUE(boxes.shown().empty()) << boxes.Texts().front();
+  EXPECT_EQ(ProgramFolder(), install_.programFolder());
+  EXPECT_EQ(ScanFolder(), CompanyFolder());
+  EXPECT_NE(StoredIdentifier(CompanyFolder() + "TsleNueva.md_"), "<Null>") << "the folder was scanned";
+}
+
+// The program as its entry point runs it: a failure nobody expected (the not-found message
+// running out of memory) ends in one error box titled with the product.
+TEST_F(LoaderStart, AnUnexpectedFailureEndsInOneErrorBox) {
+  DeleteFileW(Widen(install_.MainProgramPath()).c_str());
+  ScriptedMessageBoxes boxes;
+  boxes.FailNextBox(std::make_exception_ptr(std::bad_alloc()));
+  EXPECT_NO_THROW(RunLoaderProgram());
+  ASSERT_EQ(boxes.Texts(), Texts{std::string(kUnexpectedEndText) + "\r\nError # 7; Memoria insuficiente"});
+  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  EXPECT_EQ(CatalogueWindow(), nullptr);
 }
 
 TEST_F(LoaderStart, ACatalogueThatCannotBeOpenedShowsOnlyItsOwnMessage) {

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <new>
+
 #include <gtest/gtest.h>
 
 #include "common/catalogue_connection.h"
@@ -140,6 +142,18 @@ TEST_F(CatalogueDatabase, EmptyProgramFolderLooksInTheCurrentFolder) {
   CloseCatalogueDatabase();
   SetCurrentDirectoryW(previous);
   EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The open never throws: a failure of no kind its steps expect, here the box of its report
+// running out of memory, is reported as the open's failure.
+TEST_F(CatalogueDatabase, AnUnexpectedFailureIsReportedAndNeverLeavesTheOpen) {
+  ScriptedMessageBoxes boxes;
+  boxes.FailNextBox(std::make_exception_ptr(std::bad_alloc()));
+  bool opened = true;
+  EXPECT_NO_THROW(opened = OpenCatalogueDatabase(folder_.path(), CatalogueVersionCheck::None));
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kHead + "Error # 7; Memoria insuficiente"});
+  EXPECT_EQ(CatalogueConnection(), nullptr);
 }
 
 TEST_F(CatalogueDatabase, FolderWithoutTrailingBackslashIsNotRepaired) {

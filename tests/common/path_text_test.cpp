@@ -56,4 +56,15 @@ TEST(PathText, TrailingBackslash) {
   }
 }
 
+// A folder read from the settings or the registry gets its final backslash once; no folder
+// stays no folder.
+TEST(PathText, AsFolder) {
+  struct Case {
+    const char* text;
+    const char* folder;
+  } cases[] = {{"C:\\Tessaline", "C:\\Tessaline\\"}, {"C:\\Tessaline\\", "C:\\Tessaline\\"}, {"D:", "D:\\"},
+               {"D:\\", "D:\\"},  {"\\\\servidor\\Tsl", "\\\\servidor\\Tsl\\"}, {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(AsFolder(c.text), c.folder) << c.text;
+}
+
 }  // namespace

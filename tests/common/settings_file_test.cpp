@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/program_folder.h"
 #include "common/settings_file.h"
 #include "common/text.h"
 #include "tests/support/test_files.h"
@@ -65,6 +66,33 @@ TEST_F(SettingsFile, VerifiedWriteComparesTheReadBackIgnoringCase) {
     EXPECT_EQ(WriteIniValue(name_, "Sec", "K", c.written, true), c.verified);
     EXPECT_TRUE(WriteIniValue(name_, "Sec", "K", c.written, false));
   }
+}
+
+// Folders of Tessa110.ina as every program reads them: with their final backslash, added once
+// where the value has none.
+TEST(FolderSettings, AFolderValueEndsWithOneBackslash) {
+  struct Case {
+    const char* stored;  // null: no value
+    const char* read;
+  } cases[] = {
+      {"C:\\Tessaline", "C:\\Tessaline\\"},
+      {"C:\\Tessaline\\", "C:\\Tessaline\\"},
+      {"D:", "D:\\"},
+      {"\"M:\\Tsl\"", "M:\\Tsl\\"},  // the quotes go with the system's read
+      {"", ""},
+      {nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    RemoveSettingsFile("Tessa110.ina");
+    if (c.stored) {
+      WritePrivateProfileStringA("Tessa110", "Ubicacion", c.stored, "Tessa110.ina");
+      WritePrivateProfileStringA("Base de Datos", "Ubicacion", c.stored, "Tessa110.ina");
+    }
+    EXPECT_EQ(ReadProgramFolder(), c.read);
+    EXPECT_EQ(ReadDatabaseFolder(), c.read);
+  }
+  RemoveSettingsFile("Tessa110.ina");
 }
 
 TEST_F(SettingsFile, WriteThatTheSystemRefusesIsReportedAsFailure) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 
+#include "common/path_text.h"
+#include "common/program_entry.h"
 #include "common/text.h"
 #include "share_check/modRedXP.h"
 #include "tests/share_check/share_check_installation.h"
@@ -132,9 +135,6 @@ struct Refusal {
 const Refusal kRefusals[] = {
     {"main program missing", [](auto& i) { DeleteFileW(Widen(i.programFolder() + "Tessa110.exe").c_str()); },
      kProgramMissing, false},
-    {"folder without backslash",
-     [](auto& i) { i.SetSetting("Tessa110", "Ubicacion", i.programFolder().substr(0, i.programFolder().size() - 1)); },
-     kProgramMissing, false},
     {"main program hidden", [](auto& i) { SetFileAttributesW(Widen(i.programFolder() + "Tessa110.exe").c_str(), FILE_ATTRIBUTE_HIDDEN); },
      kProgramMissing, false},
     {"catalogue missing", [](auto& i) { DeleteFileW(Widen(i.programFolder() + "Tslems.md_").c_str()); },
@@ -182,6 +182,34 @@ TEST_F(ShareCheck, UnattendedRefusalsAreSilentAndStartTheMainProgramWhenItIsTher
     EXPECT_EQ(starts.started(),
               refusal.mainProgramStays ? Texts{install.programFolder() + "Tessa110.exe"} : Texts{});
   }
+}
+
+// Folders written without their final backslash still name the folders: the files are
+// re-created in place through the program folder's own Lib\, and nothing appears beside it.
+TEST_F(ShareCheck, FoldersWithoutTheirBackslashAreFound) {
+  install_.SetSetting("Tessa110", "Ubicacion", RemoveTrailingBackslash(install_.programFolder()));
+  install_.SetSetting("Base de Datos", "Ubicacion", RemoveTrailingBackslash(install_.programFolder()));
+  const Files before = install_.Files();
+  ScriptedMessageBoxes boxes;
+  FolderWatch watch(install_.parentFolder());
+  StartShareCheck();
+  EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+  EXPECT_EQ(TemporaryCopies(watch.Created()), (Texts{"Tessa110.ex_", "Tslems.md_", "TsleEM.md_"}));
+  EXPECT_EQ(install_.Files(), before);
+  EXPECT_EQ(install_.SharedCheck(), "Si");
+}
+
+// The program as its entry point runs it: a failure nobody expected (the refusal's box running
+// out of memory) ends in one error box titled with the product.
+TEST_F(ShareCheck, AnUnexpectedFailureEndsInOneErrorBox) {
+  DeleteFileW(Widen(MainProgramPath()).c_str());
+  ScriptedMessageBoxes boxes;
+  boxes.FailNextBox(std::make_exception_ptr(std::bad_alloc()));
+  EXPECT_NO_THROW(RunShareCheckProgram());
+  ASSERT_EQ(boxes.Texts(), Texts{std::string(kUnexpectedEndText) + "\r\nError # 7; Memoria insuficiente"});
+  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+  EXPECT_EQ(boxes.shown()[0].flags, kCriticalOk);
+  EXPECT_EQ(install_.SharedCheck(), "");
 }
 
 TEST_F(ShareCheck, WithoutImagesOnlyThreeFilesAreRecreated) {

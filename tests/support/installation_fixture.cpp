@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "common/database_passwords.h"
-#include "common/path_text.h"
 #include "common/settings_file.h"
 #include "common/text.h"
 #include "db/connection.h"
@@ -50,7 +49,6 @@ void ExpectMainProgramNotFound(const InstallationFixture& install, const std::fu
     std::function<void()> prepare;
   } cases[] = {
       {"no main program", [&] { DeleteFileW(Widen(install.MainProgramPath()).c_str()); }},
-      {"folder without backslash", [&] { install.SetLocation(RemoveTrailingBackslash(install.programFolder())); }},
       {"empty location", [&] { install.SetLocation(""); }},
       {"no settings file", [&] { DeleteFileW(Widen(WindowsFolder() + "Tessa110.ina").c_str()); }},
   };

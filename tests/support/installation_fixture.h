@@ -40,7 +40,7 @@ void RemoveInstallationTraces();
 std::string TodayAsInstallationDate();
 
 // Runs `start` once for each way the settings can fail to lead to the main program (its file
-// missing, a folder without its backslash, an empty location, no settings file) and expects
+// missing, an empty location, no settings file) and expects
 // just the one not-found message, with the given title, and an untouched catalogue.
 void ExpectMainProgramNotFound(const InstallationFixture& install, const std::function<void()>& start,
                                const std::string& title);

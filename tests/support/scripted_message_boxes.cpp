@@ -1,11 +1,14 @@
 #include "tests/support/scripted_message_boxes.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "ui/message_box.h"
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<int> answers) : answers_(answers.begin(), answers.end()) {
   ui::SetMessageBoxFunction([this](HWND, const std::string& text, const std::string& title, UINT flags) {
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     shown_.push_back({text, title, flags});
     if ((flags & MB_TYPEMASK) == MB_OK) return IDOK;
     if (answers_.empty()) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,12 @@ class ScriptedMessageBoxes {
   // Answers left over: a test that expected more questions than came.
   size_t Unused() const { return answers_.size(); }
 
+  // The next box fails to show by throwing `failure` (as when memory runs out); it is not
+  // recorded. The boxes after it are shown as usual.
+  void FailNextBox(std::exception_ptr failure) { failure_ = std::move(failure); }
+
  private:
+  std::exception_ptr failure_;
   std::deque<int> answers_;
   std::vector<ShownMessage> shown_;
 };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/installation_types.h"
+#include "common/path_text.h"
 #include "common/settings_file.h"
 #include "common/system_folders.h"
 #include "common/text.h"
@@ -212,6 +213,7 @@ struct Unchanged {
   bool shareCheck;  // Lib\Tsl110_RedXP.exe in the program folder
   const char* recorded;
   bool shareCheckStarted;
+  bool folderWithoutBackslash = false;  // Ubicacion as stored
 };
 
 TEST_F(TypeChangerProgram, ApplyingWithoutChangeRecordsTheInstallationAgainAndHandsOver) {
@@ -220,12 +222,17 @@ TEST_F(TypeChangerProgram, ApplyingWithoutChangeRecordsTheInstallationAgainAndHa
       {"single user on XP", L"winxp", "MONOUSUARIO", true, "SERVIDOR", true},
       {"server without the share check", L"winxp", "SERVIDOR-SL", false, "SERVIDOR-SL", false},
       {"server on Windows 98", L"win98", "SERVIDOR", true, "SERVIDOR", false},
+      // Recorded in the type table's spelling, whatever case it was read in.
+      {"server in lower case", L"winxp", "servidor", false, "SERVIDOR", false},
+      {"network terminal in mixed case", L"winxp", "Red", true, "RED", false},
+      // The folder is recorded with its backslash, and every path inside it takes it.
+      {"folder without its backslash", L"winxp", "SERVIDOR", true, "SERVIDOR", true, true},
   };
   for (const Unchanged& c : cases) {
     SCOPED_TRACE(c.name);
     CleanPrefix();
     UseWindows(c.windows);
-    RecordInstallation(c.type, location_);
+    RecordInstallation(c.type, c.folderWithoutBackslash ? RemoveTrailingBackslash(location_) : location_);
     WriteIniValue("Tessa110.ina", "Tessa110", "Version", "0.9", false);
     if (!c.shareCheck) DeleteFileW(Widen(location_ + "Lib\\Tsl110_RedXP.exe").c_str());
     const Files before = InstallationFiles(location_);
@@ -251,6 +258,9 @@ TEST_F(TypeChangerProgram, ApplyingWithoutChangeRecordsTheInstallationAgainAndHa
     EXPECT_EQ(LinkTarget(group + "Manual de Tessaline v110.lnk"), location_ + "Manual de Tessaline v110.pdf");
     EXPECT_TRUE(PathExists(group + "Desinstalación de Programas de Velmora.lnk"));
     EXPECT_EQ(LinkTarget(DesktopFolder() + "Tessaline 1.10.lnk"), location_ + "Tessa110.exe");
+    EXPECT_EQ(FilesBelow(::ProgramsFolder(false) + "Velmora\\"), Files{}) << "each shortcut in one Start menu only";
+    EXPECT_FALSE(PathExists(RemoveTrailingBackslash(location_) + "Empresas"));
+    EXPECT_FALSE(PathExists(RemoveTrailingBackslash(location_) + "Resp"));
 
     if (c.shareCheckStarted) {
       EXPECT_TRUE(Started(location_ + "Lib\\Tsl110_RedXP.exe"));

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 #include "common/folder_dialog.h"
+#include "common/path_text.h"
+#include "common/program_entry.h"
 #include "common/settings_file.h"
 #include "common/text.h"
 #include "tests/support/recorded_program_starts.h"
@@ -16,6 +19,7 @@
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/type_changer/type_changer_fixture.h"
 #include "type_changer/frmTipoInst.h"
+#include "type_changer/type_changer_program.h"
 #include "ui/control_properties.h"
 #include "ui/controls.h"
 
@@ -104,6 +108,31 @@ TEST_F(TypeChangerWindow, OpensOnTheStoredTypeAndLocation) {
     EXPECT_FALSE(form->state().Busy);
     EXPECT_EQ(boxes.Texts(), Texts{});
   }
+}
+
+// A folder written without its final backslash names the folder: the window holds it with one.
+TEST_F(TypeChangerWindow, AStoredFolderWithoutItsBackslashIsTakenAsTheFolder) {
+  RecordInstallation("SERVIDOR", RemoveTrailingBackslash(location_));
+  ScriptedMessageBoxes boxes;
+  auto form = Open();
+  EXPECT_EQ(Text(*form, Form::kTbUbic), location_);
+  EXPECT_EQ(form->state().StartLocation, location_);
+  EXPECT_EQ(form->state().TargetLocation, location_);
+  EXPECT_EQ(boxes.Texts(), Texts{});
+}
+
+// The program as its entry point runs it: a failure nobody expected (refusal 300's box running
+// out of memory) ends in one error box titled with the product, and the window is gone.
+TEST_F(TypeChangerWindow, AnUnexpectedFailureEndsInOneErrorBox) {
+  RecordInstallation("TERMINAL-IND", location_);
+  ScriptedMessageBoxes boxes;
+  boxes.FailNextBox(std::make_exception_ptr(std::bad_alloc()));
+  EXPECT_NO_THROW(RunTypeChangerProgram());
+  ASSERT_EQ(boxes.Texts(), Texts{std::string(kUnexpectedEndText) + "\r\nError # 7; Memoria insuficiente"});
+  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  EXPECT_EQ(FindWindowW(nullptr, Widen(kCaption).c_str()), nullptr);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgramKey));
 }
 
 TEST_F(TypeChangerWindow, TheWindowAsDesigned) {

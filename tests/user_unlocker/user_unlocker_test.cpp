@@ -1,8 +1,12 @@
 #include <windows.h>
 
+#include <new>
+
 #include <gtest/gtest.h>
 
 #include "common/catalogue_connection.h"
+#include "common/path_text.h"
+#include "common/program_entry.h"
 #include "common/text.h"
 #include "db/sqlite_engine.h"
 #include "tests/support/installation_fixture.h"
@@ -55,6 +59,27 @@ TEST_F(UserUnlocker, NoUsersAtAllStillSucceeds) {
 
 TEST_F(UserUnlocker, MainProgramNotFoundEndsBeforeTheDatabase) {
   ExpectMainProgramNotFound(install_, StartUserUnlocker, "Selección de Empresas");
+}
+
+// A program folder written without its final backslash still names the folder.
+TEST_F(UserUnlocker, AProgramFolderWithoutItsBackslashIsFound) {
+  install_.SetLocation(RemoveTrailingBackslash(install_.programFolder()));
+  ScriptedMessageBoxes boxes({IDYES});
+  StartUserUnlocker();
+  EXPECT_EQ(boxes.Texts(), (Texts{kQuestion, kDone}));
+  EXPECT_EQ(install_.LoggedInUsers(), (std::vector<bool>{false, false, false}));
+}
+
+// The program as its entry point runs it: a failure nobody expected (the question's box runs
+// out of memory) ends in one error box, with the database untouched and released.
+TEST_F(UserUnlocker, AnUnexpectedFailureEndsInOneErrorBox) {
+  ScriptedMessageBoxes boxes;
+  boxes.FailNextBox(std::make_exception_ptr(std::bad_alloc()));
+  EXPECT_NO_THROW(RunUserUnlockerProgram());
+  ASSERT_EQ(boxes.Texts(), Texts{std::string(kUnexpectedEndText) + "\r\nError # 7; Memoria insuficiente"});
+  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  EXPECT_EQ(install_.LoggedInUsers(), (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(UserUnlocker, DatabaseOfAnotherVersionIsRefusedBeforeTheQuestion) {

@@ -89,7 +89,8 @@ TEST_F(VerifierProgram, ATypeInTheSettingsFileIsEnoughInAnyCase) {
   RobotRun run = Run();
 
   EXPECT_TRUE(run.dialogs.empty()) << run.log;
-  VerifierMachine::ExpectRepaired("servidor", machine_.programFolder(), TodayAsInstallationDate());
+  // Written back in the type table's spelling.
+  VerifierMachine::ExpectRepaired("SERVIDOR", machine_.programFolder(), TodayAsInstallationDate());
   EXPECT_EQ(WaitForStarts(MainProgram(), 1), 1);
 }
 
@@ -372,12 +373,25 @@ TEST_F(SampleInstallation, ARunLeavesItRegisteredWithSettingsFoldersAndShortcuts
   EXPECT_EQ(WaitForStarts(kFolder + "Tessa110.exe", 1), 1);
 }
 
+// The folder as a person might type it into Tessa110.ina: without its final backslash.
+TEST_F(SampleInstallation, AProgramFolderWithoutItsBackslashIsRepairedInPlace) {
+  MakeInstallation();
+  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", "C:\\Tessaline");
+
+  RobotRun run = Run();
+
+  EXPECT_TRUE(run.dialogs.empty()) << run.log;
+  VerifierMachine::ExpectRepaired("MONOUSUARIO", kFolder, TodayAsInstallationDate());
+  EXPECT_FALSE(PathExists("C:\\TessalineEmpresas"));
+  EXPECT_FALSE(PathExists("C:\\TessalineResp"));
+  EXPECT_EQ(WaitForStarts(kFolder + "Tessa110.exe", 1), 1);
+}
+
 // The hand-over to the real share check: it runs unattended, prepares the share and starts the
 // main program itself.
 TEST_F(SampleInstallation, AsAServerItIsHandedOverToTheShareCheckWhichStartsTheMainProgram) {
   MakeInstallation();
   VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "SERVIDOR");
-  WriteWholeFile(kFolder + "TsleEM.md_", "datos");
   ASSERT_TRUE(CopyFileW(Widen(ProgramsFolder() + "Tsl110_redXP.exe").c_str(),
                         Widen(kFolder + "Lib\\Tsl110_RedXP.exe").c_str(), FALSE));
   const std::string catalogue = ReadWholeFile(kFolder + "Tslems.md_");

@@ -133,6 +133,8 @@ void VerifierMachine::ExpectRepaired(const std::string& type, const std::string&
                               "Tessaline 1.10.lnk -> " + folder + "Tessa110.exe",
                           }));
   EXPECT_EQ(LinkTarget(DesktopCopy()), folder + "Tessa110.exe");
+  // Each shortcut shows once: nothing of the group in all users' Start menu.
+  EXPECT_EQ(FilesBelow(ShellFolder(CSIDL_COMMON_PROGRAMS) + "Velmora\\"), (std::map<std::string, std::string>{}));
 }
 
 std::string ParentOfFolder(const std::string& folder) {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "common/app_error.h"
 #include "common/clock.h"
 #include "common/ole_date.h"
+#include "common/path_text.h"
+#include "common/program_entry.h"
 #include "common/text.h"
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
@@ -161,6 +164,58 @@ TEST_F(VerifierRoutine, AnUnexpectedErrorInTheStartRoutineIsReportedAndStartsNot
   EXPECT_EQ(boxes.shown()[0].title, "Verificación de la instalación de Tessaline v 1.10");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
   EXPECT_EQ(VerifierMachine::SettingsText("Tessa110.ina"), before);
+  EXPECT_EQ(starts_.started(), Texts{});
+}
+
+// A program folder written without its final backslash, in the settings file or in the
+// registry, names the folder: the repair works in it and records it with its backslash.
+TEST_F(VerifierRoutine, AProgramFolderWithoutItsBackslashIsRepairedInPlace) {
+  const std::string folder = machine_.programFolder();
+  struct Case {
+    const char* name;
+    std::function<void()> record;
+  } cases[] = {
+      {"settings file",
+       [&] {
+         VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
+         VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", RemoveTrailingBackslash(folder));
+       }},
+      {"registry",
+       [&] {
+         VerifierMachine::SetRegistryValue("TipoSeguridad", "MONOUSUARIO");
+         VerifierMachine::SetRegistryValue("Ubicacion", RemoveTrailingBackslash(folder));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VerifierMachine::Clean();
+    VerifierMachine::PlaceMainProgram(folder);
+    c.record();
+    const size_t startsBefore = starts_.started().size();
+    ScriptedMessageBoxes boxes;
+
+    StartVerifier();
+
+    EXPECT_EQ(boxes.Texts(), Texts{});
+    VerifierMachine::ExpectRepaired("MONOUSUARIO", folder, "14 de Marzo del 2012");
+    EXPECT_FALSE(PathExists(RemoveTrailingBackslash(folder) + "Empresas"));
+    EXPECT_FALSE(PathExists(RemoveTrailingBackslash(folder) + "Resp"));
+    EXPECT_EQ(Texts(starts_.started().begin() + startsBefore, starts_.started().end()), Texts{MainProgram()});
+  }
+}
+
+// The program as its entry point runs it: an exception of no kind the start routine knows
+// (thrown as refusal 302 is shown) ends in one error box titled with the product.
+TEST_F(VerifierRoutine, AnUnexpectedFailureEndsInOneErrorBox) {
+  struct ForeignFailure {};
+  ScriptedMessageBoxes boxes;
+  boxes.FailNextBox(std::make_exception_ptr(ForeignFailure{}));
+
+  EXPECT_NO_THROW(RunVerifierProgram());
+
+  ASSERT_EQ(boxes.Texts(), Texts{std::string(kUnexpectedEndText) + "\r\nError # 5; Error desconocido"});
+  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
   EXPECT_EQ(starts_.started(), Texts{});
 }
 

@@ -1,0 +1,48 @@
+// The edge every program runs its work through: nothing ends a program without a word.
+#include <windows.h>
+
+#include <new>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "common/app_error.h"
+#include "common/program_entry.h"
+#include "tests/support/scripted_message_boxes.h"
+
+namespace {
+
+// An exception of a type nobody in the suite knows.
+struct ForeignFailure {};
+
+TEST(ProgramEntry, EveryUnexpectedFailureEndsInOneErrorBox) {
+  struct Case {
+    const char* name;
+    std::function<void()> work;
+    const char* errorLine;  // null: no box
+  } cases[] = {
+      {"work done", [] {}, nullptr},
+      {"program end", [] { throw ProgramEnd{}; }, nullptr},
+      {"error of the suite", [] { throw AppError{53, "No se encontró el archivo"}; }, "Error # 53; No se encontró el archivo"},
+      {"out of memory", [] { throw std::bad_alloc(); }, "Error # 7; Memoria insuficiente"},
+      {"standard exception", [] { throw std::out_of_range("posición fuera de rango"); }, "Error # 5; posición fuera de rango"},
+      {"foreign exception", [] { throw ForeignFailure{}; }, "Error # 5; Error desconocido"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedMessageBoxes boxes;
+    int exitCode = -1;
+    EXPECT_NO_THROW(exitCode = RunProgram(c.work));
+    EXPECT_EQ(exitCode, 0);
+    if (!c.errorLine) {
+      EXPECT_TRUE(boxes.shown().empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Ocurrió un error inesperado y el programa terminará.\r\n" +
+                                                      std::string(c.errorLine)});
+    EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+    EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  }
+}
+
+}  // namespace
