@@ -59,6 +59,7 @@ class AdoRecordset : public RecordsetEngine {
     recordset.Call(L"Close");
   }
 
+  bool IsOpen() override { return recordset_ && AsLong(recordset_.Get(L"State")) != kStateClosed; }
   bool IsBOF() override { return AsBoolean(recordset_.Get(L"BOF")); }
   bool IsEOF() override { return AsBoolean(recordset_.Get(L"EOF")); }
   void MoveFirst() override { recordset_.Call(L"MoveFirst"); }

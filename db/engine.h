@@ -15,6 +15,8 @@ class RecordsetEngine {
  public:
   virtual ~RecordsetEngine() = default;
   virtual void Close() = 0;
+  // False once closed, by its own Close or by its connection's.
+  virtual bool IsOpen() = 0;
   virtual bool IsBOF() = 0;
   virtual bool IsEOF() = 0;
   virtual void MoveFirst() = 0;

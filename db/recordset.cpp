@@ -26,7 +26,14 @@ void Recordset::Close() {
   engine->Close();
 }
 
-long Recordset::State() const { return engine_ ? kStateOpen : kStateClosed; }
+long Recordset::State() const {
+  // A recordset is closed with its connection too.
+  try {
+    return engine_ && engine_->IsOpen() ? kStateOpen : kStateClosed;
+  } catch (const AppError&) {
+    return kStateClosed;
+  }
+}
 
 bool Recordset::IsBOF() { return Engine().IsBOF(); }
 bool Recordset::IsEOF() { return Engine().IsEOF(); }

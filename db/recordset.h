@@ -26,6 +26,7 @@ class Recordset {
             LockType lockType, CommandType commandType);
   // Closes the recordset; does nothing when it is not open.
   void Close();
+  // kStateOpen, or kStateClosed: never opened, closed, or closed with its connection.
   long State() const;
 
   bool IsBOF();

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "common/app_error.h"
 #include "common/ole_date.h"
@@ -20,17 +21,25 @@ namespace {
 // ADO's numbers for the errors the engine raises itself.
 constexpr long kErrFileNotFound = -2147467259;
 constexpr long kErrNoCurrentRow = 3021;
+constexpr long kErrObjectClosed = 3704;
+constexpr long kErrDeletedRow = -2147217885;
 constexpr long kErrNoSuchField = 3265;
 constexpr long kErrReadOnly = 3251;
 constexpr long kErrFieldTooSmall = -2147217887;
 // Jet's "memo" size, given for text columns declared without a size.
 constexpr long kMemoSize = 536870910;
 
+class RecordsetBase;
+
+// One open database file, shared by its connection and the recordsets opened on it. Closing it
+// closes those recordsets first, as ADO's Connection.Close does, so that the file is let go at
+// once rather than when the last recordset goes.
 struct Database {
   sqlite3* handle = nullptr;
-  ~Database() {
-    if (handle) sqlite3_close_v2(handle);
-  }
+  std::vector<RecordsetBase*> recordsets;
+
+  ~Database() { Close(); }
+  void Close();
 };
 
 [[noreturn]] void Fail(sqlite3* db, int rc) {
@@ -155,18 +164,44 @@ void StepToEnd(sqlite3* db, sqlite3_stmt* stmt) {
   if (rc != SQLITE_DONE) Fail(db, rc);
 }
 
-// Shared by both kinds of recordset: the column list and the name lookup.
+[[noreturn]] void ObjectClosed() { throw AppError{kErrObjectClosed, "Operation is not allowed when the object is closed."}; }
+
+// Shared by both kinds of recordset: the database they read, the column list and the name lookup.
 class RecordsetBase : public RecordsetEngine {
  public:
+  explicit RecordsetBase(std::shared_ptr<Database> db) : db_(std::move(db)) { db_->recordsets.push_back(this); }
+  ~RecordsetBase() override { Detach(); }
+
+  // The recordset is closed: by its own Close or by its connection's.
+  void Detach() {
+    if (!db_) return;
+    ReleaseStatements();
+    auto& open = db_->recordsets;
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+    db_.reset();
+  }
+
+  void Close() override { Detach(); }
+  bool IsOpen() override { return db_ != nullptr; }
+
   std::vector<std::string> FieldNames() override {
+    CheckOpen();
     std::vector<std::string> names;
     for (const Column& c : columns_) names.push_back(c.name);
     return names;
   }
 
-  long DefinedSize(const std::string& name) override { return columns_[IndexOf(name)].definedSize; }
+  long DefinedSize(const std::string& name) override {
+    CheckOpen();
+    return columns_[IndexOf(name)].definedSize;
+  }
 
  protected:
+  virtual void ReleaseStatements() {}
+  void CheckOpen() const {
+    if (!db_) ObjectClosed();
+  }
+
   size_t IndexOf(const std::string& name) const {
     for (size_t i = 0; i < columns_.size(); ++i)
       if (EqualsIgnoringCase(columns_[i].name, name)) return i;
@@ -179,15 +214,23 @@ class RecordsetBase : public RecordsetEngine {
                    "requires a current record."};
   }
 
+  std::shared_ptr<Database> db_;
   std::vector<Column> columns_;
 };
+
+void Database::Close() {
+  // Each recordset takes itself off the list.
+  while (!recordsets.empty()) recordsets.back()->Detach();
+  if (handle) sqlite3_close_v2(handle);
+  handle = nullptr;
+}
 
 // A table opened by name: a keyset of row ids, each row read when it becomes current, edits
 // written back by Update.
 class TableRecordset : public RecordsetBase {
  public:
   TableRecordset(std::shared_ptr<Database> db, const std::string& table, bool readOnly)
-      : db_(std::move(db)), table_(table), readOnly_(readOnly) {
+      : RecordsetBase(std::move(db)), table_(table), readOnly_(readOnly) {
     Statement describe(db_->handle, "SELECT * FROM " + QuoteName(table_) + " LIMIT 0");
     int count = sqlite3_column_count(describe.handle);
     for (int i = 0; i < count; ++i)
@@ -199,11 +242,17 @@ class TableRecordset : public RecordsetBase {
     if (rc != SQLITE_DONE) Fail(db_->handle, rc);
   }
 
-  void Close() override { db_.reset(); }
-  bool IsBOF() override { return keys_.empty(); }
-  bool IsEOF() override { return position_ >= keys_.size(); }
+  bool IsBOF() override {
+    CheckOpen();
+    return keys_.empty();
+  }
+  bool IsEOF() override {
+    CheckOpen();
+    return position_ >= keys_.size();
+  }
 
   void MoveFirst() override {
+    CheckOpen();
     CancelEdit();
     position_ = 0;
   }
@@ -214,9 +263,13 @@ class TableRecordset : public RecordsetBase {
     ++position_;
   }
 
-  long RecordCount() override { return static_cast<long>(keys_.size()); }
+  long RecordCount() override {
+    CheckOpen();
+    return static_cast<long>(keys_.size());
+  }
 
   FieldValue Field(const std::string& name) override {
+    CheckOpen();
     size_t index = IndexOf(name);
     if (adding_) {
       auto it = edits_.find(index);
@@ -227,6 +280,7 @@ class TableRecordset : public RecordsetBase {
   }
 
   void SetField(const std::string& name, const FieldValue& value) override {
+    CheckOpen();
     size_t index = IndexOf(name);
     if (readOnly_) throw AppError{kErrReadOnly, "Current Recordset does not support updating."};
     if (!adding_ && IsEOF()) NoCurrentRow();
@@ -238,12 +292,14 @@ class TableRecordset : public RecordsetBase {
   }
 
   void AddNew() override {
+    CheckOpen();
     if (readOnly_) throw AppError{kErrReadOnly, "Current Recordset does not support updating."};
     CancelEdit();
     adding_ = true;
   }
 
   void Update() override {
+    CheckOpen();
     if (adding_) {
       Insert();
     } else if (!edits_.empty()) {
@@ -255,6 +311,7 @@ class TableRecordset : public RecordsetBase {
   }
 
   void Find(const std::string& column, const std::string& value) override {
+    CheckOpen();
     IndexOf(column);
     CancelEdit();
     if (IsEOF()) return;
@@ -323,9 +380,11 @@ class TableRecordset : public RecordsetBase {
     for (const auto& [index, value] : edits_) Bind(db_->handle, update.handle, i++, value);
     sqlite3_bind_int64(update.handle, i, keys_[position_]);
     StepToEnd(db_->handle, update.handle);
+    // Another connection deleted the row since the keyset was taken: ADO refuses the update.
+    if (sqlite3_changes(db_->handle) == 0)
+      throw AppError{kErrDeletedRow, "Row handle referred to a deleted row or a row marked for deletion."};
   }
 
-  std::shared_ptr<Database> db_;
   std::string table_;
   bool readOnly_;
   std::vector<sqlite3_int64> keys_;
@@ -340,7 +399,7 @@ class TableRecordset : public RecordsetBase {
 class QueryRecordset : public RecordsetBase {
  public:
   QueryRecordset(std::shared_ptr<Database> db, const std::string& sql)
-      : db_(std::move(db)), statement_(std::make_unique<Statement>(db_->handle, sql)) {
+      : RecordsetBase(std::move(db)), statement_(std::make_unique<Statement>(db_->handle, sql)) {
     int count = sqlite3_column_count(statement_->handle);
     for (int i = 0; i < count; ++i)
       columns_.push_back(DescribeColumn(sqlite3_column_name(statement_->handle, i),
@@ -348,14 +407,18 @@ class QueryRecordset : public RecordsetBase {
     FetchThrough(0);
   }
 
-  void Close() override {
-    statement_.reset();
-    db_.reset();
+  bool IsBOF() override {
+    CheckOpen();
+    return !FetchThrough(0);
   }
-
-  bool IsBOF() override { return !FetchThrough(0); }
-  bool IsEOF() override { return !FetchThrough(position_); }
-  void MoveFirst() override { position_ = 0; }
+  bool IsEOF() override {
+    CheckOpen();
+    return !FetchThrough(position_);
+  }
+  void MoveFirst() override {
+    CheckOpen();
+    position_ = 0;
+  }
 
   void MoveNext() override {
     if (IsEOF()) NoCurrentRow();
@@ -363,11 +426,13 @@ class QueryRecordset : public RecordsetBase {
   }
 
   long RecordCount() override {
+    CheckOpen();
     while (!done_) FetchThrough(rows_.size());
     return static_cast<long>(rows_.size());
   }
 
   FieldValue Field(const std::string& name) override {
+    CheckOpen();
     size_t index = IndexOf(name);
     if (IsEOF()) NoCurrentRow();
     return rows_[position_][index];
@@ -378,6 +443,7 @@ class QueryRecordset : public RecordsetBase {
   void Update() override { NotUpdatable(); }
 
   void Find(const std::string& column, const std::string& value) override {
+    CheckOpen();
     size_t index = IndexOf(column);
     while (FetchThrough(position_)) {
       if (EqualsIgnoringCase(rows_[position_][index].AsText(), value)) return;
@@ -386,9 +452,12 @@ class QueryRecordset : public RecordsetBase {
   }
 
  private:
-  [[noreturn]] static void NotUpdatable() {
+  [[noreturn]] void NotUpdatable() const {
+    CheckOpen();
     throw AppError{kErrReadOnly, "Current Recordset does not support updating."};
   }
+
+  void ReleaseStatements() override { statement_.reset(); }
 
   // True when row `index` exists, fetching rows up to it as needed.
   bool FetchThrough(size_t index) {
@@ -407,7 +476,6 @@ class QueryRecordset : public RecordsetBase {
     return rows_.size() > index;
   }
 
-  std::shared_ptr<Database> db_;
   std::unique_ptr<Statement> statement_;
   std::vector<std::vector<FieldValue>> rows_;
   bool done_ = false;
@@ -418,7 +486,11 @@ class EmbeddedConnection : public ConnectionEngine {
  public:
   explicit EmbeddedConnection(std::shared_ptr<Database> db) : db_(std::move(db)) {}
 
-  void Close() override { db_.reset(); }
+  // The file is let go now, and every recordset opened on it is closed.
+  void Close() override {
+    db_->Close();
+    db_.reset();
+  }
 
   long Execute(const std::string& statement) override {
     Statement stmt(db_->handle, RewriteJetStatement(statement));

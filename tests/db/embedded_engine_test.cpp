@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/database_passwords.h"
+#include "common/text.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "db/sqlite_engine.h"
@@ -294,6 +297,83 @@ TEST_F(EmbeddedEngine, ClosedObjectsRefuseWork) {
   Open(c);
   EXPECT_THROW(OpenTable(rs, c, "NoExiste"), AppError);
   EXPECT_EQ(rs.State(), db::kStateClosed);
+}
+
+// What ADO does where the programs depend on it.
+TEST_F(EmbeddedEngine, UpdateOfARowAnotherConnectionDeletedIsAnError) {
+  db::Connection c;
+  Open(c);
+  AddRow(c, db::FieldValue::Text("Alfa"));
+  AddRow(c, db::FieldValue::Text("Beta"));
+  db::Recordset rs;
+  OpenTable(rs, c);
+  EXPECT_EQ(rs.Field("Nombre").AsText(), "Alfa");
+
+  db::Connection other;
+  Open(other);
+  EXPECT_EQ(other.Execute("DELETE * FROM Empresas WHERE IdEmp = 1"), 1);
+  rs.SetField("Nombre", db::FieldValue::Text("Cambiada"));
+  try {
+    rs.Update();
+    ADD_FAILURE() << "an update of a deleted row succeeded";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Format(), "Error # -2147217885; Row handle referred to a deleted row or a row marked for deletion.");
+  }
+  rs.Close();
+
+  db::Recordset check;
+  OpenTable(check, other);
+  ASSERT_EQ(check.RecordCount(), 1);
+  EXPECT_EQ(check.Field("Nombre").AsText(), "Beta");
+}
+
+TEST_F(EmbeddedEngine, ClosingTheConnectionClosesItsRecordsetsAndReleasesTheFile) {
+  db::Connection c;
+  Open(c);
+  AddRow(c, db::FieldValue::Text("Alfa"));
+  AddRow(c, db::FieldValue::Text("Beta"));
+  db::Recordset table, query;
+  OpenTable(table, c);
+  table.SetField("Nombre", db::FieldValue::Text("nueva"));
+  // A statement read only in part keeps its statement running.
+  query.Open("SELECT Nombre FROM Empresas ORDER BY IdEmp", c, db::CursorType::Keyset, db::LockType::ReadOnly,
+             db::CommandType::Text);
+  EXPECT_EQ(query.Field("Nombre").AsText(), "Alfa");
+
+  c.Close();
+  {
+    LockedFile exclusive(path_);
+    EXPECT_TRUE(exclusive.held()) << "the closed connection still holds the file";
+  }
+  EXPECT_EQ(table.State(), db::kStateClosed);
+  EXPECT_EQ(query.State(), db::kStateClosed);
+  const std::function<void()> refused[] = {
+      [&] { table.Field("Nombre"); },
+      [&] { table.MoveNext(); },
+      [&] { table.Update(); },
+      [&] { table.AddNew(); },
+      [&] { query.IsEOF(); },
+      [&] { query.MoveNext(); },
+  };
+  for (const auto& call : refused) {
+    try {
+      call();
+      ADD_FAILURE() << "a recordset of a closed connection still worked";
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.Format(), "Error # 3704; Operation is not allowed when the object is closed.");
+    }
+  }
+  table.Close();
+  query.Close();
+  {
+    // The edit under way when the connection closed was dropped, as ADO drops it.
+    db::Connection again;
+    Open(again);
+    db::Recordset rows;
+    OpenTable(rows, again);
+    EXPECT_EQ(rows.Field("Nombre").AsText(), "Alfa");
+  }
+  EXPECT_TRUE(DeleteFileW(Widen(path_).c_str()));
 }
 
 }  // namespace
