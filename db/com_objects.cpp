@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "common/text.h"
 #include "db/ado_errors.h"
@@ -74,6 +75,12 @@ Variant Variant::Object(IDispatch* object) {
   return result;
 }
 
+Variant Variant::Missing() {
+  Variant result(VT_ERROR);
+  result.value_.scode = DISP_E_PARAMNOTFOUND;
+  return result;
+}
+
 Dispatch& Dispatch::operator=(Dispatch&& other) noexcept {
   if (this != &other) {
     Reset();
@@ -139,7 +146,14 @@ Variant Dispatch::Invoke(const wchar_t* name, WORD flags, std::vector<Variant>& 
 
 std::string TextOf(BSTR text) { return text ? Narrow(std::wstring_view(text, SysStringLen(text))) : std::string(); }
 
-Dispatch CreateObject(const wchar_t* progId) {
+namespace {
+
+ObjectCreator& Creator() {
+  static ObjectCreator creator;
+  return creator;
+}
+
+Dispatch CreateSystemObject(const wchar_t* progId) {
   EnsureComInitialized();
   CLSID classId;
   HRESULT hr = CLSIDFromProgID(progId, &classId);
@@ -149,5 +163,13 @@ Dispatch CreateObject(const wchar_t* progId) {
   if (FAILED(hr)) throw db::ErrorFromHresult(hr);
   return Dispatch(object);
 }
+
+}  // namespace
+
+Dispatch CreateObject(const wchar_t* progId) {
+  return Creator() ? Creator()(progId) : CreateSystemObject(progId);
+}
+
+ObjectCreator SetObjectCreator(ObjectCreator creator) { return std::exchange(Creator(), std::move(creator)); }
 
 }  // namespace db::com

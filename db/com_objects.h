@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ class Variant {
   static Variant RefTo(VARIANT* target);
   // Takes an object reference (AddRef).
   static Variant Object(IDispatch* object);
+  // An optional argument left out in the middle of a call: VT_ERROR with DISP_E_PARAMNOTFOUND.
+  static Variant Missing();
 
   VARIANT* get() { return &value_; }
   const VARIANT& value() const { return value_; }
@@ -89,7 +92,14 @@ class Dispatch {
 // A BSTR's text as UTF-8; empty for a null BSTR.
 std::string TextOf(BSTR text);
 
-// Creates an automation object by its programmatic name ("ADODB.Connection").
+// Creates an automation object by its programmatic name ("ADODB.Connection"); AppError when
+// it cannot.
 Dispatch CreateObject(const wchar_t* progId);
+
+// How CreateObject makes its objects: by default CLSIDFromProgID and CoCreateInstance. Tests put
+// a scripted double of ADO's objects here; an empty function restores the system's. Returns the
+// creator it replaces.
+using ObjectCreator = std::function<Dispatch(const std::wstring& progId)>;
+ObjectCreator SetObjectCreator(ObjectCreator creator);
 
 }  // namespace db::com

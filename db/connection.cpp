@@ -1,5 +1,6 @@
 #include "db/connection.h"
 
+#include "common/system_error.h"
 #include "db/ado_engine.h"
 #include "db/connection_text.h"
 #include "db/engine.h"
@@ -20,10 +21,14 @@ Connection::~Connection() {
 void Connection::Open(const std::string& connectionText, int timeoutSeconds) {
   Close();
   ConnectionText parsed = ParseConnectionText(connectionText);
-  if (IsJetDatabaseFile(parsed.DataSource()))
-    engine_ = OpenAdoConnection(parsed, timeoutSeconds);
-  else
-    engine_ = OpenEmbeddedConnection(parsed, timeoutSeconds);
+  unsigned long systemError = 0;
+  switch (ClassifyDatabaseFile(parsed.DataSource(), systemError)) {
+    case DatabaseFileKind::Jet: engine_ = OpenAdoConnection(parsed, timeoutSeconds); break;
+    case DatabaseFileKind::Other: engine_ = OpenEmbeddedConnection(parsed, timeoutSeconds); break;
+    // Neither engine may guess at a file it cannot read (the main program may hold it): the
+    // system's reason, and the file is left alone.
+    case DatabaseFileKind::Unreadable: throw SystemError(systemError);
+  }
 }
 
 void Connection::Close() {

@@ -34,6 +34,16 @@ void Write(DWORD stream, const std::string& text) {
 void Print(const std::string& line) { Write(STD_OUTPUT_HANDLE, line + "\r\n"); }
 void PrintError(const std::string& line) { Write(STD_ERROR_HANDLE, line + "\r\n"); }
 
+std::string EngineLine(const std::string& path) {
+  unsigned long error = 0;
+  switch (db::ClassifyDatabaseFile(path, error)) {
+    case db::DatabaseFileKind::Jet: return "Motor: ADO con Microsoft.Jet.OLEDB.4.0";
+    case db::DatabaseFileKind::Other: return "Motor: integrado (SQLite3 Multiple Ciphers)";
+    case db::DatabaseFileKind::Unreadable: break;
+  }
+  return "Motor: ninguno (el archivo no se puede leer)";
+}
+
 // The password setting named on the command line; null for any other name. Never printed.
 const std::string* PasswordSetting(const std::string& name) {
   if (EqualsIgnoringCase(name, "catalogue")) return &CatalogueDatabasePassword();
@@ -53,8 +63,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::string path = Narrow(argv[1]);
   Print("Base de datos: " + path);
-  Print(std::string("Motor: ") +
-        (db::IsJetDatabaseFile(path) ? "ADO con Microsoft.Jet.OLEDB.4.0" : "integrado (SQLite3 Multiple Ciphers)"));
+  Print(EngineLine(path));
 
   db::Connection connection;
   std::vector<std::string> tables;

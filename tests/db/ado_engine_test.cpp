@@ -13,6 +13,7 @@
 #include "db/connection.h"
 #include "db/connection_text.h"
 #include "db/variant_value.h"
+#include "tests/db/jet_files.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/test_files.h"
 #include "tools/sample/sample_databases.h"
@@ -22,11 +23,6 @@ namespace {
 using db::FieldValue;
 using db::com::Arguments;
 using db::com::Variant;
-
-// The first page of a Jet 4.0 database as far as the signature goes; the rest is empty.
-std::string JetFileBytes(const std::string& signature = "Standard Jet DB") {
-  return std::string("\x00\x01\x00\x00", 4) + signature + std::string(1, '\0') + std::string(4076, '\0');
-}
 
 AppError OpenFailure(const std::string& connectionText) {
   db::Connection connection;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/database_passwords.h"
+#include "common/system_error.h"
 #include "common/text.h"
 #include "tests/support/test_files.h"
 #include "tools/sample/sample_databases.h"
@@ -108,6 +109,24 @@ TEST_F(Dbcheck, PrintsTheErrorAndFailsWhenTheDatabaseCannotBeOpened) {
   }
   EXPECT_EQ(ReadWholeFile(jet), jetBytes);
   EXPECT_FALSE(PathExists(folder_.path() + "NoHay.md_"));
+}
+
+TEST_F(Dbcheck, AFileHeldWithoutSharingIsNamedAndItsReasonPrinted) {
+  const std::string jet = folder_.path() + "Tslems.md_";
+  const std::string bytes = std::string("\x00\x01\x00\x00Standard Jet DB\x00", 20) + std::string(4076, '\0');
+  WriteWholeFile(jet, bytes);
+  ProgramRun run;
+  {
+    LockedFile held(jet);
+    ASSERT_TRUE(held.held());
+    run = RunDbcheck({jet, "catalogue"});
+  }
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_NE(run.output.find("Motor: ninguno (el archivo no se puede leer)\r\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("No se pudo abrir la base de datos.\r\nError # 32; " + SystemMessageText(32)),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadWholeFile(jet), bytes);
 }
 
 TEST_F(Dbcheck, WrongArgumentsShowHowToUseIt) {
