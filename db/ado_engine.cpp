@@ -1,6 +1,7 @@
 #include "db/ado_engine.h"
 
 #include "common/app_error.h"
+#include "common/text.h"
 #include "db/com_objects.h"
 #include "db/variant_value.h"
 
@@ -155,6 +156,42 @@ std::string AdoFindCriterion(const std::string& column, const std::string& value
     criterion += c;
   }
   return criterion + "'";
+}
+
+void CreateJetDatabase(const std::string& path, const std::string& password, const std::vector<std::string>& statements) {
+  ConnectionText text;
+  text.values = {{"Provider", "Microsoft.Jet.OLEDB.4.0"},
+                 {"Data Source", path},
+                 {"Jet OLEDB:Database Password", password},
+                 {"Jet OLEDB:Engine Type", "5"}};
+  bool created = false;
+  try {
+    // The objects go before the file may be deleted: the connection holds it open.
+    [&] {
+      com::Dispatch catalog = com::CreateObject(L"ADOX.Catalog");
+      catalog.Call(L"Create", Arguments(Variant::Text(FormatConnectionText(text))));
+      created = true;
+      com::Dispatch connection = catalog.GetDispatch(L"ActiveConnection");
+      for (const std::string& statement : statements)
+        connection.Call(L"Execute", Arguments(Variant::Text(statement), Variant::Missing(),
+                                              Variant::Long(adCmdText | adExecuteNoRecords)));
+      connection.Call(L"Close");
+    }();
+  } catch (const AppError&) {
+    // Only a file this call made (Create refuses an existing one): no half-made database left.
+    if (created) DeleteFileW(Widen(path).c_str());
+    throw;
+  }
+}
+
+bool JetProviderRegistered() {
+  try {
+    com::EnsureComInitialized();
+  } catch (const AppError&) {
+    return false;
+  }
+  CLSID provider;
+  return SUCCEEDED(CLSIDFromProgID(L"Microsoft.Jet.OLEDB.4.0", &provider));
 }
 
 std::unique_ptr<ConnectionEngine> OpenAdoConnection(const ConnectionText& connectionText, int timeoutSeconds) {

@@ -1,9 +1,13 @@
 // dbcheck <database path> <catalogue|company>
+// dbcheck selftest [folder]
 //
-// Opens a database of an installation through the same data-access layer the programs use,
-// with the named password setting, and prints its tables and their row counts, or the error.
-// Made for checking the release build against a real installation's Jet databases on Windows.
-// Exit code: 0 all read, 1 the database or a table could not be read, 2 wrong arguments.
+// The first form opens a database of an installation through the same data-access layer the
+// programs use, with the named password setting, and prints its tables and their row counts, or
+// the error. The second runs every operation of that layer the programs use against a scratch
+// database it makes in the folder (the temporary folder by default) and deletes again, one line
+// per step. Made for checking the release build against Jet on a real Windows machine.
+// Exit code: 0 all read (all steps passed), 1 something could not be read (a step failed),
+// 2 wrong arguments.
 #include <windows.h>
 
 #include <string>
@@ -14,6 +18,7 @@
 #include "db/connection.h"
 #include "db/jet_signature.h"
 #include "db/recordset.h"
+#include "tools/dbcheck_selftest.h"
 
 namespace {
 
@@ -31,8 +36,46 @@ void Write(DWORD stream, const std::string& text) {
   }
 }
 
-void Print(const std::string& line) { Write(STD_OUTPUT_HANDLE, line + "\r\n"); }
-void PrintError(const std::string& line) { Write(STD_ERROR_HANDLE, line + "\r\n"); }
+// A password never goes out, whatever a description might hold.
+std::string Masked(std::string line) {
+  for (const std::string* password : {&CatalogueDatabasePassword(), &CompanyFilePassword()})
+    for (size_t at = line.find(*password); !password->empty() && at != std::string::npos; at = line.find(*password, at))
+      line.replace(at, password->size(), "****");
+  return line;
+}
+
+void Print(const std::string& line) { Write(STD_OUTPUT_HANDLE, Masked(line) + "\r\n"); }
+void PrintError(const std::string& line) { Write(STD_ERROR_HANDLE, Masked(line) + "\r\n"); }
+
+int Usage() {
+  PrintError("Uso: dbcheck <ruta de la base de datos> <catalogue|company>");
+  PrintError("     dbcheck selftest [carpeta]");
+  PrintError("  catalogue: la clave de la Selección de Empresas (Tslems.md_)");
+  PrintError("  company:   la clave de los archivos de empresa");
+  PrintError("  selftest:  prueba cada operación de datos de los programas en una base de prueba que crea");
+  PrintError("             y borra en la carpeta (la carpeta temporal si no se indica)");
+  return 2;
+}
+
+std::string TemporaryFolder() {
+  wchar_t folder[MAX_PATH + 1];
+  DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  return length > 0 && length <= MAX_PATH ? Narrow(std::wstring_view(folder, length)) : std::string();
+}
+
+int SelfTest(std::string folder) {
+  // "D:\Pruebas\" typed in a command prompt arrives as D:\Pruebas" (the backslash escapes the
+  // quote); no folder name holds a quote.
+  while (!folder.empty() && folder.back() == '"') folder.pop_back();
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  const DWORD attributes = GetFileAttributesW(Widen(folder).c_str());
+  if (folder.empty() || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    PrintError("No existe la carpeta: " + folder);
+    return Usage();
+  }
+  const selftest::Engine engine = selftest::EngineOfThisProcess();
+  return selftest::RunSelfTest(engine, selftest::ScratchDatabasePath(folder), Print) ? 0 : 1;
+}
 
 std::string EngineLine(const std::string& path) {
   unsigned long error = 0;
@@ -54,13 +97,10 @@ const std::string* PasswordSetting(const std::string& name) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if ((argc == 2 || argc == 3) && EqualsIgnoringCase(Narrow(argv[1]), "selftest"))
+    return SelfTest(argc == 3 ? Narrow(argv[2]) : TemporaryFolder());
   const std::string* password = argc == 3 ? PasswordSetting(Narrow(argv[2])) : nullptr;
-  if (!password) {
-    PrintError("Uso: dbcheck <ruta de la base de datos> <catalogue|company>");
-    PrintError("  catalogue: la clave de la Selección de Empresas (Tslems.md_)");
-    PrintError("  company:   la clave de los archivos de empresa");
-    return 2;
-  }
+  if (!password) return Usage();
   const std::string path = Narrow(argv[1]);
   Print("Base de datos: " + path);
   Print(EngineLine(path));

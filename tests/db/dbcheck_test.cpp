@@ -16,11 +16,29 @@ struct ProgramRun {
   std::string output;  // standard output and error together, as a console shows them
 };
 
+// One argument as the C runtime splits a command line back: quoted, with backslashes doubled
+// where they come before a quote.
+std::wstring QuotedArgument(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
 // Output goes to a file, not a pipe: COM may start helper processes that inherit the handle
 // and would keep a pipe open after dbcheck has ended.
 ProgramRun RunDbcheck(const std::vector<std::string>& arguments) {
   std::wstring commandLine = L"\"" + Widen(ProgramsFolder() + "dbcheck.exe") + L"\"";
-  for (const std::string& argument : arguments) commandLine += L" \"" + Widen(argument) + L"\"";
+  for (const std::string& argument : arguments) commandLine += L" " + QuotedArgument(Widen(argument));
 
   TempFolder outputFolder;
   const std::string outputPath = outputFolder.path() + "salida.txt";
@@ -49,6 +67,12 @@ ProgramRun RunDbcheck(const std::vector<std::string>& arguments) {
   EXPECT_EQ(run.output.find(CatalogueDatabasePassword()), std::string::npos) << "a password was printed";
   EXPECT_EQ(run.output.find(CompanyFilePassword()), std::string::npos) << "a password was printed";
   return run;
+}
+
+std::string TemporaryFolder() {
+  wchar_t folder[MAX_PATH + 1];
+  DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  return Narrow(std::wstring_view(folder, length));
 }
 
 class Dbcheck : public ::testing::Test {
@@ -129,12 +153,60 @@ TEST_F(Dbcheck, AFileHeldWithoutSharingIsNamedAndItsReasonPrinted) {
   EXPECT_EQ(ReadWholeFile(jet), bytes);
 }
 
+// What CI runs, and what an administrator runs on Windows: here on the embedded engine.
+TEST_F(Dbcheck, SelftestRunsEveryStepInTheFolderAndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string folder;
+  } cases[] = {
+      {"the folder named", {"selftest", folder_.path()}, folder_.path()},
+      {"the folder named without its backslash", {"SELFTEST", folder_.path().substr(0, folder_.path().size() - 1)},
+       folder_.path()},
+      // "C:\Carpeta\" typed in a command prompt: the last backslash escapes the quote.
+      {"the folder typed with a quoted backslash", {"selftest", folder_.path().substr(0, folder_.path().size() - 1) + "\""},
+       folder_.path()},
+      {"the temporary folder", {"selftest"}, TemporaryFolder()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = FilesBelow(c.folder);
+    ProgramRun run = RunDbcheck(c.arguments);
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = run.output.find("\r\n", at)) != std::string::npos; at = end + 2)
+      lines.push_back(run.output.substr(at, end - at));
+    ASSERT_GE(lines.size(), 4u) << run.output;
+    EXPECT_EQ(lines[0], "Motor: integrado (SQLite3 Multiple Ciphers)");
+    EXPECT_EQ(lines[1].rfind("Base de prueba: " + c.folder + "dbcheck_prueba_", 0), 0u) << lines[1];
+    for (size_t i = 2; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("correcto: ", 0), 0u) << lines[i];
+    for (const char* step : {"clave equivocada rechazada", "archivo retenido por otra apertura rechazado",
+                             "buscar un identificador con apóstrofo (Find)", "texto en español con acentos",
+                             "añadir filas (AddNew, Update) y leerlas de nuevo", "Execute con el número de filas afectadas",
+                             "listar las tablas"})
+      EXPECT_NE(run.output.find("correcto: " + std::string(step)), std::string::npos) << step;
+    EXPECT_EQ(lines.back(), "Resultado: " + std::to_string(lines.size() - 3) + " de " + std::to_string(lines.size() - 3) +
+                                " pasos correctos");
+    EXPECT_EQ(FilesBelow(c.folder), before) << "the scratch database was left behind";
+  }
+}
+
 TEST_F(Dbcheck, WrongArgumentsShowHowToUseIt) {
-  const std::vector<std::string> wrong[] = {{}, {"C:\\x.md_"}, {"C:\\x.md_", "Wud48"}, {"C:\\x.md_", "company", "x"}};
+  const std::vector<std::string> wrong[] = {{},
+                                            {"C:\\x.md_"},
+                                            {"C:\\x.md_", "Wud48"},
+                                            {"C:\\x.md_", "company", "x"},
+                                            {"selftest", folder_.path() + "NoExiste"},
+                                            {"selftest", folder_.path(), "x"}};
   for (const auto& arguments : wrong) {
     ProgramRun run = RunDbcheck(arguments);
     EXPECT_EQ(run.exitCode, 2u);
-    EXPECT_EQ(run.output.rfind("Uso: dbcheck <ruta de la base de datos> <catalogue|company>\r\n", 0), 0u) << run.output;
+    const size_t usage = run.output.find("Uso: dbcheck <ruta de la base de datos> <catalogue|company>\r\n"
+                                         "     dbcheck selftest [carpeta]\r\n");
+    EXPECT_NE(usage, std::string::npos) << run.output;
+    const bool missingFolder = arguments.size() == 2 && arguments[0] == "selftest";
+    EXPECT_EQ(run.output.rfind(missingFolder ? "No existe la carpeta: " + arguments[1] + "\\\r\n" : "Uso: ", 0), 0u)
+        << run.output;
   }
 }
 
