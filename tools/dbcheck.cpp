@@ -37,15 +37,8 @@ void Write(DWORD stream, const std::string& text) {
 }
 
 // A password never goes out, whatever a description might hold.
-std::string Masked(std::string line) {
-  for (const std::string* password : {&CatalogueDatabasePassword(), &CompanyFilePassword()})
-    for (size_t at = line.find(*password); !password->empty() && at != std::string::npos; at = line.find(*password, at))
-      line.replace(at, password->size(), "****");
-  return line;
-}
-
-void Print(const std::string& line) { Write(STD_OUTPUT_HANDLE, Masked(line) + "\r\n"); }
-void PrintError(const std::string& line) { Write(STD_ERROR_HANDLE, Masked(line) + "\r\n"); }
+void Print(const std::string& line) { Write(STD_OUTPUT_HANDLE, selftest::WithoutPasswords(line) + "\r\n"); }
+void PrintError(const std::string& line) { Write(STD_ERROR_HANDLE, selftest::WithoutPasswords(line) + "\r\n"); }
 
 int Usage() {
   PrintError("Uso: dbcheck <ruta de la base de datos> <catalogue|company>");

@@ -188,14 +188,6 @@ std::string LockFileOf(const std::string& path) {
 
 bool Exists(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Every line goes out with any password masked, whatever an error description might hold.
-std::string WithoutPasswords(std::string line) {
-  for (const std::string* password : {&CatalogueDatabasePassword(), &CompanyFilePassword()})
-    for (size_t at = line.find(*password); !password->empty() && at != std::string::npos; at = line.find(*password, at))
-      line.replace(at, password->size(), "****");
-  return line;
-}
-
 class Steps {
  public:
   explicit Steps(std::function<void(const std::string&)> print) : print_(std::move(print)) {}
@@ -492,6 +484,13 @@ class SelfTest {
 };
 
 }  // namespace
+
+std::string WithoutPasswords(std::string line) {
+  for (const std::string* password : {&CatalogueDatabasePassword(), &CompanyFilePassword()})
+    for (size_t at = line.find(*password); !password->empty() && at != std::string::npos; at = line.find(*password, at))
+      line.replace(at, password->size(), "****");
+  return line;
+}
 
 Engine EngineOfThisProcess() { return db::JetProviderRegistered() ? Engine::Jet : Engine::Embedded; }
 

@@ -22,4 +22,7 @@ std::string ScratchDatabasePath(const std::string& folder);
 // step passed. Never prints a password.
 bool RunSelfTest(Engine engine, const std::string& path, const std::function<void(const std::string&)>& print);
 
+// The line with every occurrence of either database password masked.
+std::string WithoutPasswords(std::string line);
+
 }  // namespace selftest

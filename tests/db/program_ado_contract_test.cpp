@@ -309,7 +309,8 @@ class LoaderOnJet : public ProgramsOnJet {
   }
 };
 
-// The calls that read or change data, and the closes that end each file's use.
+// The calls that read or change data, and the closes that end each file's use. A call of these
+// that an operation starts to send (a lookup before a new row, say) shows in its transcript.
 const Texts kDataCalls = {"Open", "MoveFirst", "Find", "Value", "Update", "AddNew", "Close", "Execute", "DefinedSize"};
 
 TEST_F(LoaderOnJet, ScanReadsEachFileFindsItInTheCatalogueAndWritesMissingIdentifiers) {

@@ -167,4 +167,10 @@ TEST_F(SelfTest, AScratchNameThatIsTakenIsNeverTouched) {
   EXPECT_NE(selftest::ScratchDatabasePath(folder_.path()), path_);
 }
 
+TEST(SelfTestOutput, APasswordInAnErrorTextNeverGoesOut) {
+  for (const std::string* password : {&CatalogueDatabasePassword(), &CompanyFilePassword()})
+    EXPECT_EQ(selftest::WithoutPasswords("Clave '" + *password + "' y '" + *password + "'."), "Clave '****' y '****'.");
+  EXPECT_EQ(selftest::WithoutPasswords("Compañía O'Brien"), "Compañía O'Brien");
+}
+
 }  // namespace
