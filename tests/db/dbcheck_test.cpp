@@ -170,7 +170,6 @@ TEST_F(Dbcheck, SelftestRunsEveryStepInTheFolderAndLeavesNothingBehind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto before = FilesBelow(c.folder);
     ProgramRun run = RunDbcheck(c.arguments);
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     std::vector<std::string> lines;
@@ -187,7 +186,10 @@ TEST_F(Dbcheck, SelftestRunsEveryStepInTheFolderAndLeavesNothingBehind) {
       EXPECT_NE(run.output.find("correcto: " + std::string(step)), std::string::npos) << step;
     EXPECT_EQ(lines.back(), "Resultado: " + std::to_string(lines.size() - 3) + " de " + std::to_string(lines.size() - 3) +
                                 " pasos correctos");
-    EXPECT_EQ(FilesBelow(c.folder), before) << "the scratch database was left behind";
+    // Nothing of the scratch database is left (the temporary folder holds other files too).
+    EXPECT_FALSE(PathExists(lines[1].substr(std::string("Base de prueba: ").size())));
+    for (const auto& [name, contents] : FilesBelow(c.folder))
+      EXPECT_EQ(name.find("dbcheck_prueba_"), std::string::npos) << name << " was left behind";
   }
 }
 
