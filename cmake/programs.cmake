@@ -1,18 +1,34 @@
-# tsl_program(<name> SOURCES ... LIBS ...): a Windows-subsystem program with a wWinMain entry.
+# tsl_program(<name> SOURCES ... LIBS ... [DESCRIPTION <text> ICON <drawing> [ADMINISTRATOR]]):
+# a Windows-subsystem program with a wWinMain entry. A shipped program names its description
+# and icon: it then carries version information, a manifest and its icon (tsl_resources).
 function(tsl_program name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "ADMINISTRATOR" "DESCRIPTION;ICON" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} WIN32 ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -municode -mwindows)
+  tsl_shipped(${name})
 endfunction()
 
-# tsl_console(<name> SOURCES ... LIBS ...): a console program with a wmain entry.
+# tsl_console(<name> SOURCES ... LIBS ... [DESCRIPTION <text> ICON <drawing> [ADMINISTRATOR]]):
+# a console program with a wmain entry.
 function(tsl_console name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "ADMINISTRATOR" "DESCRIPTION;ICON" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -municode)
+  tsl_shipped(${name})
 endfunction()
+
+# The resources of a program defined with DESCRIPTION and ICON (the caller's ARG_ variables).
+macro(tsl_shipped name)
+  if(ARG_DESCRIPTION OR ARG_ICON)
+    set(tsl_level)
+    if(ARG_ADMINISTRATOR)
+      set(tsl_level ADMINISTRATOR)
+    endif()
+    tsl_resources(${name} DESCRIPTION "${ARG_DESCRIPTION}" ICON ${ARG_ICON} ${tsl_level})
+  endif()
+endmacro()
 
 # tsl_test(<name> SOURCES ... LIBS ...): a GoogleTest executable run by CTest under Wine,
 # each in its own copy of the run's template prefix (scripts/wine-run).

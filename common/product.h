@@ -1,13 +1,31 @@
 // The product and installation names the suite is built around.
+//
+// The maker, the product and its version are defined here once for the code and for the
+// programs' resources: windres reads the definitions below (resources/program.rc.in) and CMake
+// reads them for the manifests and the package (cmake/resources.cmake). Keep them plain
+// "#define NAME value" lines.
 #pragma once
+
+#define TSL_COMPANY_NAME "Velmora"
+#define TSL_PRODUCT_NAME "Tessaline"
+// Version 1.1: shown as 1.10 (major and hundredths), and as 110 in file and shortcut names.
+#define TSL_VERSION_MAJOR 1
+#define TSL_VERSION_HUNDREDTHS 10
+// This suite's release of its programs, the third part of their file version (1.10.1.0).
+#define TSL_FILE_RELEASE 1
+
+#ifndef RC_INVOKED
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-inline constexpr const char* kProductName = "Tessaline";
-// Version 1.1: shown as 1.10, and as 110 in file and shortcut names.
-inline constexpr double kProductVersion = 1.1;
+// The version's text joins the two numbers ("1" "." "10").
+static_assert(TSL_VERSION_HUNDREDTHS >= 10 && TSL_VERSION_HUNDREDTHS <= 99, "the hundredths need two digits");
+
+inline constexpr const char* kCompanyName = TSL_COMPANY_NAME;
+inline constexpr const char* kProductName = TSL_PRODUCT_NAME;
+inline constexpr double kProductVersion = (TSL_VERSION_MAJOR * 100 + TSL_VERSION_HUNDREDTHS) / 100.0;
 inline constexpr const char* kProgramCode = "Tessa110";
 
 inline constexpr const char* kInstallSettingsFile = "Tessa110.ina";
@@ -36,3 +54,5 @@ inline std::string ProductVersionCode() {
 }
 // The product with its version as titles and messages name it: "Tessaline v 1.10".
 inline std::string ProductNameAndVersion() { return std::string(kProductName) + " v " + ProductVersionText(); }
+
+#endif  // RC_INVOKED

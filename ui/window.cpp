@@ -5,6 +5,17 @@
 
 namespace ui {
 
+namespace {
+
+// The program's own icon, the first of its resources; none in a program without one.
+HICON ProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  constexpr int kProgramIconId = 1;
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
+                                       GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED));
+}
+
+}  // namespace
+
 Window::~Window() { Destroy(); }
 
 void Window::Create(const WindowCreateArgs& args) {
@@ -15,6 +26,8 @@ void Window::Create(const WindowCreateArgs& args) {
     windowClass.lpfnWndProc = &Window::Procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = ProgramIcon(instance, SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
     windowClass.lpszClassName = args.className;
     if (!RegisterClassExW(&windowClass)) throw SystemError(GetLastError());
   }
