@@ -1,9 +1,18 @@
 #include "common/program_start.h"
 
 #include <windows.h>
+#include <exdisp.h>
+#include <shldisp.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <wrl/client.h>
+
+#include <string_view>
 
 #include "common/path_text.h"
 #include "common/text.h"
+
+using Microsoft::WRL::ComPtr;
 
 namespace {
 
@@ -12,15 +21,14 @@ ProgramStartFunction& Replacement() {
   return function;
 }
 
-bool CreateProgramProcess(const std::string& path) {
-  std::wstring commandLine = L"\"" + Widen(path) + L"\"";
-  const std::wstring folder = Widen(FolderOf(path));
+bool CreateProgramProcess(const std::wstring& path, const std::wstring& folder) {
+  std::wstring commandLine = L"\"" + path + L"\"";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(Widen(path).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
     return false;
   }
@@ -31,11 +39,136 @@ bool CreateProgramProcess(const std::string& path) {
   return true;
 }
 
+// True when this process runs with a user's full administrator rights after a UAC prompt (or
+// with UAC off). False before Vista, where the question does not exist.
+bool RunsElevated() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION elevation = {};
+  DWORD size = 0;
+  const bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+                        elevation.TokenIsElevated != 0;
+  CloseHandle(token);
+  return elevated;
+}
+
+// True when the program's own manifest asks for administrator rights (requireAdministrator or
+// highestAvailable): started by an elevated program it keeps them, without a second prompt.
+bool AsksForAdministrator(const std::wstring& path) {
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!module) return false;
+  bool asks = false;
+  if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST)) {
+    const void* bytes = LockResource(LoadResource(module, found));
+    if (bytes) {
+      const std::string_view manifest(static_cast<const char*>(bytes), SizeofResource(module, found));
+      asks = manifest.find("\"requireAdministrator\"") != std::string_view::npos ||
+             manifest.find("\"highestAvailable\"") != std::string_view::npos;
+    }
+  }
+  FreeLibrary(module);
+  return asks;
+}
+
+// COM for this thread while the object lives (a thread that already has it keeps it).
+class ComScope {
+ public:
+  ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComScope() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComScope(const ComScope&) = delete;
+  ComScope& operator=(const ComScope&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
+// Owns one VARIANT holding text.
+class TextVariant {
+ public:
+  explicit TextVariant(const std::wstring& text) {
+    VariantInit(&value_);
+    value_.vt = VT_BSTR;
+    value_.bstrVal = SysAllocString(text.c_str());
+  }
+  ~TextVariant() { VariantClear(&value_); }
+  TextVariant(const TextVariant&) = delete;
+  TextVariant& operator=(const TextVariant&) = delete;
+  VARIANT& get() { return value_; }
+
+ private:
+  VARIANT value_;
+};
+
+// Has the desktop shell start the program: the shell's process creates it, with the rights of
+// the user signed in to the desktop. False when there is no desktop shell to ask (another
+// shell, the shell not running, a service's desktop).
+bool StartThroughDesktopShell(const std::wstring& path, const std::wstring& folder) {
+  ComScope com;
+  ComPtr<IShellWindows> windows;
+  if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&windows)))) {
+    return false;
+  }
+  VARIANT desktopLocation;
+  VariantInit(&desktopLocation);
+  desktopLocation.vt = VT_I4;
+  desktopLocation.lVal = CSIDL_DESKTOP;
+  VARIANT none;
+  VariantInit(&none);
+  long desktopWindow = 0;
+  ComPtr<IDispatch> desktop;
+  if (windows->FindWindowSW(&desktopLocation, &none, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH, &desktop) !=
+          S_OK ||
+      !desktop) {
+    return false;
+  }
+  ComPtr<IServiceProvider> services;
+  ComPtr<IShellBrowser> browser;
+  ComPtr<IShellView> view;
+  ComPtr<IDispatch> background;
+  ComPtr<IShellFolderViewDual> folderView;
+  ComPtr<IDispatch> application;
+  ComPtr<IShellDispatch2> shell;
+  if (FAILED(desktop.As(&services)) ||
+      FAILED(services->QueryService(SID_STopLevelBrowser, IID_PPV_ARGS(&browser))) ||
+      FAILED(browser->QueryActiveShellView(&view)) ||
+      FAILED(view->GetItemObject(SVGIO_BACKGROUND, IID_PPV_ARGS(&background))) || FAILED(background.As(&folderView)) ||
+      FAILED(folderView->get_Application(&application)) || FAILED(application.As(&shell))) {
+    return false;
+  }
+  // The shell's process starts the program and may hand it the focus.
+  DWORD shellProcess = 0;
+  if (GetWindowThreadProcessId(reinterpret_cast<HWND>(static_cast<LONG_PTR>(desktopWindow)), &shellProcess)) {
+    AllowSetForegroundWindow(shellProcess);
+  }
+  BSTR file = SysAllocString(path.c_str());
+  TextVariant arguments(L"");
+  TextVariant startFolder(folder);
+  TextVariant operation(L"open");
+  VARIANT show;
+  VariantInit(&show);
+  show.vt = VT_I4;
+  show.lVal = SW_SHOWNORMAL;
+  const HRESULT started = shell->ShellExecute(file, arguments.get(), startFolder.get(), operation.get(), show);
+  SysFreeString(file);
+  return SUCCEEDED(started);
+}
+
 }  // namespace
 
 bool StartProgram(const std::string& path) {
   if (Replacement()) return Replacement()(path);
-  return CreateProgramProcess(path);
+  const std::wstring program = Widen(path);
+  const std::wstring folder = Widen(FolderOf(path));
+  // An elevated program hands a program that does not ask for administrator rights (the main
+  // program) to the desktop shell, so that it runs with the user's ordinary rights and sees the
+  // same files as when the user starts it. Without a shell to ask it is started directly. A
+  // missing file is refused here: the shell would report it in a message box of its own.
+  const DWORD attributes = GetFileAttributesW(program.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (RunsElevated() && !AsksForAdministrator(program) && StartThroughDesktopShell(program, folder)) return true;
+  return CreateProgramProcess(program, folder);
 }
 
 void SetProgramStartFunction(ProgramStartFunction function) { Replacement() = std::move(function); }

@@ -1,5 +1,7 @@
-// Starting another program: no arguments, a normal focused window, no waiting for it. Tests
-// replace the starter to record the starts.
+// Starting another program: no arguments, a normal focused window, no waiting for it. An
+// elevated program has the desktop shell start a program that does not ask for administrator
+// rights, so that the main program never runs elevated. Tests replace the starter to record the
+// starts.
 #pragma once
 
 #include <functional>
