@@ -27,7 +27,7 @@ ExitCode Robot::Run() {
     }
     const Step* step = next < steps_.size() ? &steps_[next] : nullptr;
     if (step == nullptr || (step->kind != StepKind::Answer && step->kind != StepKind::Folder &&
-                            step->kind != StepKind::Wait)) {
+                            step->kind != StepKind::Wait && step->kind != StepKind::DialogShot)) {
       DismissUnexpectedDialogs();
     }
     Progress progress = step == nullptr ? Progress::NotYet : Attempt(*step);
@@ -62,6 +62,8 @@ Robot::Progress Robot::Attempt(const Step& step) {
       return Answer(step);
     case StepKind::Folder:
       return AnswerFolderDialog(step);
+    case StepKind::DialogShot:
+      return DialogShot(step);
     case StepKind::Wait:
       return GetTickCount() - stepBegan_ >= static_cast<DWORD>(step.number) ? Progress::Done : Progress::NotYet;
     default:
@@ -81,6 +83,13 @@ Robot::Progress Robot::Answer(const Step& step) {
   }
   log_.Dialog(record, std::to_string(step.id));
   PressButton(dialog, step.id);
+  return Progress::Done;
+}
+
+Robot::Progress Robot::DialogShot(const Step& step) {
+  if (NewDialogs().empty()) return Progress::NotYet;
+  std::string error;
+  if (!SaveWindowsScreenshot(program_.VisibleWindows(), step.text, error)) return Fault(step, error);
   return Progress::Done;
 }
 
@@ -133,6 +142,9 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
     case StepKind::Screenshot:
       if (!SaveScreenshot(window, step.text, error)) return Fault(step, error);
       break;
+    case StepKind::WindowShot:
+      if (!SaveWindowsScreenshot({window}, step.text, error)) return Fault(step, error);
+      break;
     case StepKind::Close: SendClose(window); break;
     case StepKind::ClickAt: ClickAt(control, step.number, step.second); break;
     case StepKind::Key: PressKey(control, step.number); break;
@@ -154,6 +166,7 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
     }
     case StepKind::Answer:
     case StepKind::Folder:
+    case StepKind::DialogShot:
     case StepKind::Wait: break;  // not window steps
   }
   return Progress::Done;

@@ -3,9 +3,9 @@
 // - Steps run in order; each waits (polling every 50 ms) until it can be done: a dialog for
 //   `answer`, the main window or the named control for the others, the time for `wait`.
 // - A step starts only once every dialog the robot pressed has closed.
-// - A dialog that becomes visible while the step under way is not `answer`, `folder` or `wait` is
-//   unexpected: it is recorded and dismissed (DismissButton). A dialog that comes during a
-//   `wait` is left for the step after it.
+// - A dialog that becomes visible while the step under way is not `answer`, `folder`, `wait` or
+//   `dialogshot` is unexpected: it is recorded and dismissed (DismissButton). A dialog that comes
+//   during a `wait` is left for the step after it.
 // - The run ends when the program ends. At the timeout, or when a step cannot be done, the
 //   program is killed.
 #pragma once
@@ -33,6 +33,7 @@ class Robot {
   Progress Attempt(const Step& step);
   Progress Answer(const Step& step);
   Progress AnswerFolderDialog(const Step& step);
+  Progress DialogShot(const Step& step);
   Progress ActOnMainWindow(const Step& step);
   Progress Fault(const Step& step, const std::string& what);
   bool PressedDialogsClosed();

@@ -30,6 +30,8 @@ const StepSyntax kSyntax[] = {
     {"wait", StepKind::Wait, Arguments::Number},
     {"waitwindow", StepKind::WaitWindow, Arguments::None},
     {"screenshot", StepKind::Screenshot, Arguments::Text},
+    {"windowshot", StepKind::WindowShot, Arguments::Text},
+    {"dialogshot", StepKind::DialogShot, Arguments::Text},
     {"close", StepKind::Close, Arguments::None},
     {"folder", StepKind::Folder, Arguments::Text},
     {"read", StepKind::Read, Arguments::Id},

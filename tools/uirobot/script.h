@@ -9,6 +9,10 @@
 //   wait <milliseconds>
 //   waitwindow                    wait until the main window is visible
 //   screenshot <file.bmp>         the main window's client area as a 24-bit BMP
+//   windowshot <file.bmp>         the main window with its frame as a 24-bit BMP
+//   dialogshot <file.bmp>         wait for the next dialog; the screen area of it and of every other
+//                                 window of the program as a 24-bit BMP; the dialog is left for the
+//                                 next step
 //   close                         WM_CLOSE to the main window
 //   folder <path>|cancel          wait for the next folder dialog; choose the folder and press OK, or Cancel
 //   read <control id>             log what the control shows: its text, whether shown and enabled
@@ -27,6 +31,7 @@ namespace uirobot {
 
 enum class StepKind {
   Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder, Read, ClickAt, Key, Press, ReadButton,
+  WindowShot, DialogShot,
 };
 
 struct Step {

@@ -123,6 +123,28 @@ bool SaveScreenshot(HWND window, const std::string& utf8Path, std::string& error
   return true;
 }
 
+bool SaveWindowsScreenshot(const std::vector<HWND>& windows, const std::string& utf8Path, std::string& error) {
+  RECT area = {};
+  for (HWND window : windows) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    SendWithin(window, WM_NULL, 0, 0);
+    RECT bounds;
+    GetWindowRect(window, &bounds);
+    UnionRect(&area, &area, &bounds);
+  }
+  // A maximized window's frame lies outside the screen.
+  const RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                       GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  IntersectRect(&area, &area, &screen);
+  Sleep(kPaintSettleMilliseconds);
+  if (!WriteBmp(Widen(utf8Path), CaptureScreen(area))) {
+    error = "cannot write the screenshot " + utf8Path;
+    return false;
+  }
+  return true;
+}
+
 void SendClose(HWND window) { SendNotifyMessageW(window, WM_CLOSE, 0, 0); }
 
 ControlState ReadControl(HWND control) {

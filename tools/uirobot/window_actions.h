@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace uirobot {
 
@@ -34,6 +35,8 @@ void TypeText(HWND control, const std::string& utf8);
 bool GiveFocus(HWND control, std::string& error);
 // Writes the window's client area as it is on the screen to a 24-bit BMP file.
 bool SaveScreenshot(HWND window, const std::string& utf8Path, std::string& error);
+// Writes the screen area that the windows cover, frames included, to a 24-bit BMP file.
+bool SaveWindowsScreenshot(const std::vector<HWND>& windows, const std::string& utf8Path, std::string& error);
 void SendClose(HWND window);
 
 struct ControlState {
