@@ -1,0 +1,164 @@
+// Who starts the next program. An elevated program (every process is one under Wine) has the
+// desktop shell start a program that asks for no administrator rights, such as the main
+// program, so that it runs with the user's ordinary rights; a program whose manifest asks for
+// them (the share check) it starts itself, handing its rights on. The start probe records
+// which process started it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "common/path_text.h"
+#include "common/program_start.h"
+#include "common/settings_file.h"
+#include "common/text.h"
+#include "tests/release/start_probe_record.h"
+#include "tests/support/installation_fixture.h"
+#include "tests/support/robot.h"
+#include "tests/support/test_files.h"
+#include "type_changer/frmTipoInst.h"
+
+namespace {
+
+constexpr const char* kShell = "explorer.exe";
+
+bool RunsElevated() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION elevation = {};
+  DWORD size = 0;
+  const bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+                        elevation.TokenIsElevated;
+  CloseHandle(token);
+  return elevated;
+}
+
+class ProgramStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RunsElevated()) << "these cases need an elevated process, as Wine's are";
+    ASSERT_TRUE(DesktopShellAnswers()) << "no desktop shell in this prefix";
+  }
+  TempFolder folder_;
+};
+
+TEST_F(ProgramStart, ThroughTheShellUnlessTheProgramAsksForAdministratorRights) {
+  const struct Case {
+    const char* name;
+    std::string path;
+    bool asksForAdministrator;
+    bool throughShell;
+  } cases[] = {
+      {"the main program", folder_.path() + "Tessa110.exe", false, true},
+      {"the share check", folder_.path() + "Lib\\Tsl110_RedXP.exe", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceProbe(c.path, c.asksForAdministrator);
+    ASSERT_TRUE(StartProgram(c.path));
+    const std::vector<ProbeStart> starts = WaitForProbeStarts(c.path);
+    ASSERT_EQ(starts.size(), 1u);
+    if (c.throughShell) {
+      EXPECT_TRUE(EqualsIgnoringCase(starts[0].parentName, kShell)) << starts[0].parentName;
+    } else {
+      EXPECT_EQ(starts[0].parent, GetCurrentProcessId()) << starts[0].parentName;
+    }
+    // Either way in its own folder.
+    EXPECT_TRUE(EqualsIgnoringCase(starts[0].folder, RemoveTrailingBackslash(FolderOf(c.path)))) << starts[0].folder;
+  }
+}
+
+TEST_F(ProgramStart, AReplacedStarterStillSeesEveryStart) {
+  std::vector<std::string> started;
+  SetProgramStartFunction([&](const std::string& path) {
+    started.push_back(path);
+    return true;
+  });
+  const std::string path = folder_.path() + "Tessa110.exe";
+  PlaceProbe(path);
+  EXPECT_TRUE(StartProgram(path));
+  SetProgramStartFunction(nullptr);
+  EXPECT_EQ(started, std::vector<std::string>{path});
+  Sleep(1000);
+  EXPECT_TRUE(ProbeStarts(path).empty());
+}
+
+// The three elevated programs run for real: each hands the main program to the shell.
+class ElevatedProgramsHandOver : public ::testing::Test {
+ protected:
+  ElevatedProgramsHandOver() { RemoveInstallationTraces(); }
+  ~ElevatedProgramsHandOver() override { RemoveInstallationTraces(); }
+
+  void Record(const std::string& type) const {
+    WriteIniValue("Tessa110.ina", "Tessa110", "TipoSeguridad", type, false);
+    WriteIniValue("Tessa110.ina", "Tessa110", "Ubicacion", folder(), false);
+    WriteIniValue("Tessa110.ina", "Base de Datos", "Ubicacion", folder(), false);
+  }
+  static void Run(const char* program, const std::vector<std::string>& script) {
+    const RobotRun run = RunWithRobot(program, script);
+    EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+    EXPECT_TRUE(run.dialogs.empty()) << run.log;
+  }
+  const std::string& folder() const { return root_.path(); }
+  std::string MainProgram() const { return folder() + "Tessa110.exe"; }
+  std::string ShareCheck() const { return folder() + "Lib\\Tsl110_RedXP.exe"; }
+
+  TempFolder root_;
+};
+
+TEST_F(ElevatedProgramsHandOver, TheMainProgramToTheShellAndTheShareCheckDirectly) {
+  const std::string apply = "click " + std::to_string(frmTipoInst::kCmdOK);
+  const struct Case {
+    const char* name;
+    const char* program;
+    std::vector<std::string> script;
+    const char* type;
+    bool shareCheckPresent;
+    bool shareCheckStarted;
+  } cases[] = {
+      {"verifier, single user", "Tsl110_Verif.exe", {}, "MONOUSUARIO", false, false},
+      {"verifier, server", "Tsl110_Verif.exe", {}, "SERVIDOR", true, true},
+      {"type changer, server without the share check", "Tsl110_TI.exe", {"waitwindow", apply}, "SERVIDOR-SL", false,
+       false},
+      {"type changer, server", "Tsl110_TI.exe", {"waitwindow", apply}, "SERVIDOR", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveInstallationTraces();
+    RemoveTree(folder());
+    MakeFolder(folder());
+    PlaceProbe(MainProgram());
+    if (c.shareCheckPresent) PlaceProbe(ShareCheck(), true);
+    Record(c.type);
+
+    Run(c.program, c.script);
+
+    if (c.shareCheckStarted) {
+      const std::vector<ProbeStart> starts = WaitForProbeStarts(ShareCheck());
+      ASSERT_EQ(starts.size(), 1u);
+      EXPECT_FALSE(EqualsIgnoringCase(starts[0].parentName, kShell)) << "the share check keeps the rights it needs";
+      EXPECT_TRUE(ProbeStarts(MainProgram()).empty()) << "the share check starts the main program";
+    } else {
+      const std::vector<ProbeStart> starts = WaitForProbeStarts(MainProgram());
+      ASSERT_EQ(starts.size(), 1u);
+      EXPECT_TRUE(EqualsIgnoringCase(starts[0].parentName, kShell)) << starts[0].parentName;
+      EXPECT_TRUE(EqualsIgnoringCase(starts[0].folder, RemoveTrailingBackslash(folder()))) << starts[0].folder;
+    }
+  }
+}
+
+TEST_F(ElevatedProgramsHandOver, TheShareCheckStartsTheMainProgramThroughTheShellWhenHandedOver) {
+  PlaceProbe(MainProgram());
+  WriteWholeFile(folder() + "Tslems.md_", "catálogo");
+  WriteWholeFile(folder() + "TsleEM.md_", "empresas");
+  Record("SERVIDOR");
+  WriteIniValue("Tessa110.ina", "Tessa110", "SharedCheck", "Instalacion", false);
+
+  Run("Tsl110_redXP.exe", {});
+
+  const std::vector<ProbeStart> starts = WaitForProbeStarts(MainProgram());
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_TRUE(EqualsIgnoringCase(starts[0].parentName, kShell)) << starts[0].parentName;
+  EXPECT_EQ(ReadIniValue("Tessa110.ina", "Tessa110", "SharedCheck"), "Si");
+}
+
+}  // namespace
