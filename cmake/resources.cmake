@@ -53,7 +53,8 @@ function(tsl_resources target)
         <requestedExecutionLevel level="requireAdministrator" uiAccess="false"/>
       </requestedPrivileges>
     </security>
-  </trustInfo>]])
+  </trustInfo>
+]])
   else()
     set(TSL_EXECUTION_LEVEL "")
   endif()

@@ -1,12 +1,6 @@
 #include "tests/release/icon_pixels.h"
 
-#include <algorithm>
-
-int IconPixels::Covered() const {
-  return static_cast<int>(std::count_if(colours.begin(), colours.end(), [](COLORREF c) { return c != RGB(255, 255, 255); }));
-}
-
-IconPixels DrawIcon(HICON icon, int size) {
+IconPixels DrawIcon(HICON icon, int size, COLORREF ground) {
   IconPixels pixels;
   pixels.size = size;
   BITMAPINFO info = {};
@@ -25,7 +19,9 @@ IconPixels DrawIcon(HICON icon, int size) {
   }
   HGDIOBJ old = SelectObject(canvas, bitmap);
   RECT all = {0, 0, size, size};
-  FillRect(canvas, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HBRUSH brush = CreateSolidBrush(ground);
+  FillRect(canvas, &all, brush);
+  DeleteObject(brush);
   DrawIconEx(canvas, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
   GdiFlush();
   const auto* bgra = static_cast<const unsigned char*>(bits);
@@ -34,6 +30,16 @@ IconPixels DrawIcon(HICON icon, int size) {
   DeleteObject(bitmap);
   DeleteDC(canvas);
   return pixels;
+}
+
+int OpaquePixels(HICON icon, int size) {
+  const IconPixels onWhite = DrawIcon(icon, size, RGB(255, 255, 255));
+  const IconPixels onBlack = DrawIcon(icon, size, RGB(0, 0, 0));
+  int opaque = 0;
+  for (size_t i = 0; i < onWhite.colours.size() && i < onBlack.colours.size(); ++i) {
+    if (onWhite.colours[i] == onBlack.colours[i]) ++opaque;
+  }
+  return opaque;
 }
 
 int IconWidth(HICON icon) {

@@ -313,9 +313,10 @@ TEST(ShippedFiles, HaveTheirOwnIconFirstAtEverySizeShown) {
           << "no 32-bit image of that size";
       HICON icon = static_cast<HICON>(LoadImageW(file.get(), MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
       ASSERT_NE(icon, nullptr);
-      const IconPixels pixels = DrawIcon(icon, size);
+      const int opaque = OpaquePixels(icon, size);
       DestroyIcon(icon);
-      EXPECT_GT(pixels.Covered(), size * size * 3 / 4) << "the drawing covers most of the icon";
+      EXPECT_GT(opaque, size * size * 2 / 3) << "the drawing covers most of the icon";
+      EXPECT_LT(opaque, size * size) << "the corners are transparent";
     }
   });
 }

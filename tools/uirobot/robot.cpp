@@ -119,7 +119,9 @@ Robot::Progress Robot::AnswerFolderDialog(const Step& step) {
 
 Robot::Progress Robot::ActOnMainWindow(const Step& step) {
   HWND window = program_.MainWindow();
-  if (window == nullptr || !program_.HasStarted()) return Progress::NotYet;
+  // Only acting on a window races the start routine: a picture may be taken of a window whose
+  // program is still busy (the share check's progress window never waits for input).
+  if (window == nullptr || (!program_.HasStarted() && step.kind != StepKind::WindowShot)) return Progress::NotYet;
   HWND control = nullptr;
   if (step.kind == StepKind::Click || step.kind == StepKind::Select || step.kind == StepKind::Focus ||
       step.kind == StepKind::Type || step.kind == StepKind::Read || step.kind == StepKind::ClickAt ||
@@ -144,6 +146,8 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
       break;
     case StepKind::WindowShot:
       if (!SaveWindowsScreenshot({window}, step.text, error)) return Fault(step, error);
+      // A dialog that came up meanwhile may cover the window in the picture.
+      if (!NewDialogs().empty()) return Fault(step, "a dialog came up while the picture was taken");
       break;
     case StepKind::Close: SendClose(window); break;
     case StepKind::ClickAt: ClickAt(control, step.number, step.second); break;

@@ -9,7 +9,8 @@
 //   wait <milliseconds>
 //   waitwindow                    wait until the main window is visible
 //   screenshot <file.bmp>         the main window's client area as a 24-bit BMP
-//   windowshot <file.bmp>         the main window with its frame as a 24-bit BMP
+//   windowshot <file.bmp>         the main window with its frame as a 24-bit BMP, as soon as it is
+//                                 visible, even while its program is busy
 //   dialogshot <file.bmp>         wait for the next dialog; the screen area of it and of every other
 //                                 window of the program as a 24-bit BMP; the dialog is left for the
 //                                 next step

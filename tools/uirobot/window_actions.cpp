@@ -17,6 +17,8 @@ namespace {
 constexpr UINT kReplyMilliseconds = 1000;
 // Time for a repainted window to reach the screen.
 constexpr DWORD kPaintSettleMilliseconds = 300;
+// How long a picture waits for a busy program to let its window paint.
+constexpr UINT kBusyPaintMilliseconds = 10000;
 
 void Notify(HWND control, WORD code) {
   SendNotifyMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
@@ -127,7 +129,8 @@ bool SaveWindowsScreenshot(const std::vector<HWND>& windows, const std::string& 
   RECT area = {};
   for (HWND window : windows) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    SendWithin(window, WM_NULL, 0, 0);
+    // A busy program paints when it next lets pending messages run: wait for that.
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kBusyPaintMilliseconds, nullptr);
     RECT bounds;
     GetWindowRect(window, &bounds);
     UnionRect(&area, &area, &bounds);
