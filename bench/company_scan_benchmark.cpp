@@ -114,7 +114,8 @@ Timing Timed(const std::function<void()>& work) {
 
 void Scan() {
   ui::GridModel grid;
-  if (SetUpGrid(grid) || ScanCompanyFolder(grid)) std::printf("the scan failed\n");
+  CompanyIdentifiers identifiers(Now);
+  if (SetUpGrid(grid) || ScanCompanyFolder(grid, identifiers)) std::printf("the scan failed\n");
   RefreshImportMarks(grid, true);
 }
 

@@ -61,18 +61,36 @@ std::string FreeFileName(const std::string& folder) {
   }
 }
 
-// Where the company's file is kept once stored; copies it there when it lies elsewhere.
-std::string StoreCompanyFile(const MarkedCompany& company) {
+// Where the company's file is kept once stored, and whether it was copied there for this save.
+struct StoredFile {
+  std::string path;
+  bool copied = false;
+};
+
+// Copies the company's file into the program company folder when it lies elsewhere. The copy
+// appears under its name only when complete and never replaces a file.
+StoredFile StoreCompanyFile(const MarkedCompany& company) {
   const std::string companyFolder = ProgramCompanyFolder();
   const std::string source = company.folder + company.fileName;
   std::string target = companyFolder + StoredFileName(company.fileName);
   if (FileExists(target, kAttrNormal, false))
     target = EqualsIgnoringCase(company.folder, companyFolder) ? source : companyFolder + FreeFileName(companyFolder);
-  if (!EqualsIgnoringCase(target, source)) {
-    AppError error;
-    if (!CopyToNewFile(source, target, error)) throw error;
-  }
-  return target;
+  if (EqualsIgnoringCase(target, source)) return {target, false};
+  AppError error;
+  if (!CopyToNewFile(source, target, error)) throw error;
+  return {target, true};
+}
+
+// The catalogue as it is now, not as it was when the grid was read or the save began: another
+// loader may have stored the company since. A table opened anew, since a keyset's rows are
+// those of its opening.
+bool InCatalogue(const std::string& identifier) {
+  db::Recordset table;
+  table.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Table);
+  table.Find("GUID_EMS", identifier);
+  const bool found = !table.IsEOF();
+  table.Close();
+  return found;
 }
 
 void AddCatalogueRow(db::Recordset& table, const MarkedCompany& company, long fiscalYear, const std::string& target) {
@@ -103,6 +121,7 @@ void ReportStored(int stored) {
 }  // namespace
 
 bool SaveCatalogue(const ui::GridModel& grid) {
+  std::string failureText = kOpenFailure;
   int stored = 0;
   db::Recordset table;
   try {
@@ -110,10 +129,20 @@ bool SaveCatalogue(const ui::GridModel& grid) {
     for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
       if (grid.Text(row, kImportStateColumn) != "1") continue;
       const MarkedCompany company = CompanyOfRow(grid, row);
+      // Whatever fails from here on fails for this company.
+      failureText = "Error al cargar al catálogo la empresa " + (company.name.empty() ? "" : company.name + " ") +
+                    "del archivo : " + company.folder + company.fileName;
       const long fiscalYear = WholeNumber(company.fiscalYear);
+      // Stored by another loader since the scan: nothing is copied or stored twice.
+      if (InCatalogue(company.identifier)) continue;
       // The row is added only once its file is complete in the program company folder.
-      const std::string target = StoreCompanyFile(company);
-      AddCatalogueRow(table, company, fiscalYear, target);
+      const StoredFile file = StoreCompanyFile(company);
+      // Stored by another loader while the file was copied: the copy made for it goes again.
+      if (InCatalogue(company.identifier)) {
+        if (file.copied) DeleteFileQuietly(file.path);
+        continue;
+      }
+      AddCatalogueRow(table, company, fiscalYear, file.path);
       ++stored;
     }
     if (stored > 0)
@@ -122,7 +151,7 @@ bool SaveCatalogue(const ui::GridModel& grid) {
       ui::ShowMessage("No fue posible importar ninguna empresa.", "Cargar Empresas", MB_ICONERROR | MB_OK);
     return false;
   } catch (const AppError& error) {
-    ui::ShowMessage(kOpenFailure + std::string(kLineBreak) + error.Format(), "Cargar empresas", MB_ICONERROR | MB_OK);
+    ui::ShowMessage(failureText + kLineBreak + error.Format(), "Cargar empresas", MB_ICONERROR | MB_OK);
     if (stored > 0) ReportStored(stored);
     return true;
   }

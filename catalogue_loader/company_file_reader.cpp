@@ -37,12 +37,13 @@ std::string LatestInvoiceText(db::Connection& company) {
 }
 
 // The file's identifier; a Null one is replaced by a new identifier saved into the file.
-std::string CompanyIdentifier(db::Connection& company, const std::string& installationCode) {
+std::string CompanyIdentifier(db::Connection& company, const std::string& installationCode,
+                              CompanyIdentifiers& identifiers) {
   db::Recordset general;
   OpenTable(general, "DatosGenerales", company);
   db::FieldValue stored = general.Field("GUID_EMS");
   if (!stored.IsNull()) return stored.AsText();
-  const std::string identifier = NewCompanyIdentifier(installationCode);
+  const std::string identifier = identifiers.Next(installationCode);
   general.SetField("GUID_EMS", db::FieldValue::Text(identifier));
   general.Update();
   return identifier;
@@ -51,7 +52,8 @@ std::string CompanyIdentifier(db::Connection& company, const std::string& instal
 }  // namespace
 
 bool ReadCompanyFile(const std::string& path, db::Recordset& catalogue, const std::string& installationCode,
-                     ui::GridModel& grid, std::string& failureText, AppError& openError) {
+                     CompanyIdentifiers& identifiers, ui::GridModel& grid, std::string& failureText,
+                     AppError& openError) {
   db::Connection company;
   try {
     company.Open(JetConnectionText(path, CompanyFilePassword()), kTimeoutSeconds);
@@ -62,7 +64,7 @@ bool ReadCompanyFile(const std::string& path, db::Recordset& catalogue, const st
 
   failureText = "Error al cargar los datos del archivo : " + path;
   const std::string latestInvoice = LatestInvoiceText(company);
-  const std::string identifier = CompanyIdentifier(company, installationCode);
+  const std::string identifier = CompanyIdentifier(company, installationCode, identifiers);
 
   db::Recordset companyTable;
   OpenTable(companyTable, "Empresa", company);

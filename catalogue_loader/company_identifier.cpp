@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "common/clock.h"
 #include "common/ole_date.h"
 #include "common/text.h"
 
@@ -15,21 +14,19 @@ std::string InstallationCode() {
   return Narrow(std::wstring_view(name, size));
 }
 
-std::string NewCompanyIdentifier(const std::string& installationCode) {
-  // The identifier made last in this process and how many followed it with the same text.
-  static std::string lastMade;
-  static int repeats = 0;
+CompanyIdentifiers::CompanyIdentifiers(std::function<double()> clock) : clock_(std::move(clock)) {}
 
-  DateParts now = SplitOleDate(Now());
+std::string CompanyIdentifiers::Next(const std::string& installationCode) {
+  DateParts now = SplitOleDate(clock_());
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d-", now.year, now.month, now.day, now.hour, now.minute,
                 now.second);
   std::string identifier = LeftCharacters(installationCode + stamp, kIdentifierLength);
-  if (identifier != lastMade) {
-    lastMade = identifier;
-    repeats = 0;
+  if (identifier != lastMade_) {
+    lastMade_ = identifier;
+    repeats_ = 0;
     return identifier;
   }
-  std::string tail = stamp + std::to_string(++repeats);
+  std::string tail = stamp + std::to_string(++repeats_);
   return LeftCharacters(installationCode, kIdentifierLength - CharacterCount(tail)) + tail;
 }

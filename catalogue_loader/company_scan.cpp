@@ -28,7 +28,7 @@ bool SkipFileThatDidNotOpen(const std::string& failureText, const AppError& erro
 
 }  // namespace
 
-bool ScanCompanyFolder(ui::GridModel& grid) {
+bool ScanCompanyFolder(ui::GridModel& grid, CompanyIdentifiers& identifiers) {
   std::string failureText = "Error al abrir la base de datos de la seleccion de empresas";
   db::Recordset catalogue;
   try {
@@ -50,7 +50,7 @@ bool ScanCompanyFolder(ui::GridModel& grid) {
       if (catalogueHasRows) catalogue.MoveFirst();
       failureText = "Error al abrir el archivo : " + path;
       AppError openError;
-      if (!ReadCompanyFile(path, catalogue, installationCode, grid, failureText, openError) &&
+      if (!ReadCompanyFile(path, catalogue, installationCode, identifiers, grid, failureText, openError) &&
           !SkipFileThatDidNotOpen(failureText, openError))
         return true;
     }

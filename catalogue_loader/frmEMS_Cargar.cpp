@@ -106,7 +106,7 @@ bool frmEMS_Cargar::subCtrIni() {
   busy_ = true;
   if (!SetUpGrid(grid_)) {
     Form_Resize();
-    if (!ScanCompanyFolder(grid_)) {
+    if (!ScanCompanyFolder(grid_, identifiers_)) {
       RefreshImportMarks(grid_, true);
       failed = false;
       previous_ = {};
@@ -225,7 +225,7 @@ void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
       previous_ = {};
       AddTrailingBackslash(folder);
       SetScanFolder(folder);
-      if (!ScanCompanyFolder(grid_)) RefreshImportMarks(grid_, true);
+      if (!ScanCompanyFolder(grid_, identifiers_)) RefreshImportMarks(grid_, true);
       busy_ = false;
     } else if (Is(key, "Eliminar")) {
       tbarEMS_ButtonMenuClick("Elim_EMA");

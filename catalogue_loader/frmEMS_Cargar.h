@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "catalogue_loader/company_identifier.h"
 #include "common/app_error.h"
+#include "common/clock.h"
 #include "ui/form.h"
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"
@@ -55,6 +57,8 @@ class frmEMS_Cargar : public ui::Form {
   void ReportError(const std::string& text, const AppError& error);
 
   ui::GridModel grid_;
+  // Identifiers given to files by every scan of this window, so that they differ across rescans.
+  CompanyIdentifiers identifiers_{Now};
   ui::GdiObject font_;
   ui::ImageList imlChk_;
   std::unique_ptr<ui::Toolbar> tbarEMS_;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "catalogue_loader/company_identifier.h"
 #include "common/app_error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -31,18 +32,20 @@ std::string ProgramCompanyFolder();
 db::Connection& OpenCatalogue();
 
 // Lists the regular company files, then the backups, of the scan folder and reads each into a
-// new data row of the laid-out grid. Returns true when the scan was abandoned (the user
-// stopped it after a file could not be opened, or an error ended it; the rows added so far
-// stay), false when it ran to the end, also when no file was found.
-bool ScanCompanyFolder(ui::GridModel& grid);
+// new data row of the laid-out grid; files without an identifier get one from `identifiers`.
+// Returns true when the scan was abandoned (the user stopped it after a file could not be
+// opened, or an error ended it; the rows added so far stay), false when it ran to the end, also
+// when no file was found.
+bool ScanCompanyFolder(ui::GridModel& grid, CompanyIdentifiers& identifiers);
 
 // Reads one company data file into a new row at the end of the grid, giving the file an
-// identifier when it has none and looking it up in the open catalogue table (whose cursor the
-// caller has put on the first row). Returns false, with `openError` set and no row added, when
-// the file cannot be opened. Any other failure throws AppError, `failureText` then naming the
-// step under way.
+// identifier (installation code first) when it has none and looking it up in the open
+// catalogue table (whose cursor the caller has put on the first row). Returns false, with
+// `openError` set and no row added, when the file cannot be opened. Any other failure throws
+// AppError, `failureText` then naming the step under way.
 bool ReadCompanyFile(const std::string& path, db::Recordset& catalogue, const std::string& installationCode,
-                     ui::GridModel& grid, std::string& failureText, AppError& openError);
+                     CompanyIdentifiers& identifiers, ui::GridModel& grid, std::string& failureText,
+                     AppError& openError);
 
 // Stores every grid row marked for import as a new catalogue row, first copying its file into
 // the program company folder under its stored name when needed. Reports the count. Returns

@@ -17,8 +17,16 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // An incomplete copy may be left at `to` on failure.
 bool CopyFileChecked(const std::string& from, const std::string& to, AppError& error);
 
+// Where a copy to `path` is written until it is complete: "~parcial-" + the file's name, in the
+// same folder. Nothing else is given such a name, so a file named so is an incomplete copy,
+// whatever its size, and can always be deleted.
+std::string PartialCopyPathOf(const std::string& path);
+
 // Copies the file to `to`, where no file may be yet: whatever is there is never replaced. The
-// copy appears at `to` whole or not at all; on failure nothing of it is left behind.
+// copy is written under its partial name and renamed once complete, so that it appears at `to`
+// whole or not at all, even when the process is killed during the copy. The copy keeps the
+// file's attributes and last-write time. On failure nothing of it is left behind. Passes the
+// fault point halfway through the copy, once it is complete, and once it has its name.
 bool CopyToNewFile(const std::string& from, const std::string& to, AppError& error);
 
 // Deletes the file; false, with the reason, when it stays.

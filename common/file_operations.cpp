@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "common/directory_search.h"
+#include "common/fault_point.h"
 #include "common/path_text.h"
 #include "common/text.h"
 #include "ui/pending_events.h"
@@ -33,7 +34,7 @@ bool CreateFolderPath(const std::string& path) {
   std::string head = target.substr(0, p);
   for (int pass = 1;; ++pass) {
     if (FolderExists(target)) return true;
-    if (!FolderExists(head)) CreateDirectoryW(Widen(head).c_str(), nullptr);
+    if (!FolderExists(head) && CreateDirectoryW(Widen(head).c_str(), nullptr)) PassFaultPoint("created", head);
     if (!FolderExists(head)) return false;
     p = NextBackslash(target, p);
     head = target.substr(0, p);
@@ -44,7 +45,7 @@ bool CreateFolderPath(const std::string& path) {
 
 void DeleteFileQuietly(const std::string& path) {
   SetFileAttributesTo(path, kAttrNormal);
-  DeleteFileW(Widen(path).c_str());
+  if (DeleteFileW(Widen(path).c_str())) PassFaultPoint("deleted", path);
 }
 
 int DriveTypeOf(const std::string& path) {

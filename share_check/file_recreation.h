@@ -7,7 +7,11 @@
 
 struct FileToRecreate {
   std::string path;
+  // The file's own copy in Lib\: no other file of the list uses the name.
   std::string temporaryPath;
+  // The name earlier versions gave the copy, which an image here shared with its namesake one
+  // level up. Only leftovers are looked for under it.
+  std::string earlierTemporaryPath;
   bool always = true;  // otherwise only when the file is present
 };
 
@@ -18,15 +22,18 @@ std::vector<FileToRecreate> FilesToRecreate(const std::string& programFolder, co
 // A directory search of the exact path finds the file (hidden and system files are not found).
 bool IsPresent(const std::string& path);
 
-// Puts back the files that an earlier run left only as their temporary copy (it stopped between
-// deleting a file and copying it back). Each copy goes back to the first file of the list that
-// uses it and is missing, and is deleted once the file is complete; a copy that cannot be put
-// back stays for the next run. Never throws.
+// Puts back what an earlier run left when it stopped or was killed midway, telling complete
+// copies from incomplete ones by their names: an incomplete (partial) copy is deleted; a copy
+// under the file's own temporary name is complete and goes back to its file when the file is
+// missing, and is deleted once the file is there. A leftover under an earlier shared name goes
+// back only where it can only have come from; one that equals its file is deleted; any other
+// stays. A copy that cannot be put back stays for the next run. Never throws.
 void RestoreLeftoverCopies(const std::vector<FileToRecreate>& files);
 
 // Re-creates the file: copy it to the temporary path, delete it, copy it back, delete the
-// temporary copy, letting pending window events run after each step. Nothing is deleted before
-// the copy that replaces it is complete. Throws AppError at the first failure; the file is then
-// still in place (or, if it cannot be written again after its deletion, its complete copy stays
-// at the temporary path for the next run to restore).
+// temporary copy, letting pending window events run after each step. Each copy appears under
+// its name only when complete, and nothing is deleted before the copy that replaces it is
+// complete, so a kill at any instant leaves the file, or its complete copy, for the next run
+// to restore. Throws AppError at the first failure; the file is then still in place (or, if it
+// cannot be written again after its deletion, its complete copy stays at the temporary path).
 void RecreateFile(const std::string& path, const std::string& temporaryPath);

@@ -1,15 +1,21 @@
 // SaveCatalogue and ClearCatalogue: stored names, copies and the rows of Empresas.
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
+#include "common/database_passwords.h"
 #include "common/directory_search.h"
+#include "common/fault_point.h"
 #include "common/ole_date.h"
 #include "common/path_text.h"
 #include "common/text.h"
+#include "db/connection.h"
+#include "db/recordset.h"
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
 
@@ -145,8 +151,9 @@ TEST_F(CatalogueWriter, AnEmptyFiscalYearStopsTheSaveAfterTheRowsBeforeIt) {
   EXPECT_FALSE(PathExists(CompanyPath("TsleB.md_"))) << "the failing row's file is not copied";
   const size_t errors = storedBefore.empty() ? 1 : 2;
   ASSERT_EQ(boxes.shown().size(), errors);
-  EXPECT_EQ(boxes.shown()[0].text,
-            "Error al abrir la base de datos de la seleccion de empresas\r\nError # 13; Type mismatch");
+  // The message names the company and its file.
+  EXPECT_EQ(boxes.shown()[0].text, "Error al cargar al catálogo la empresa TsleB.md_ del archivo : " +
+                                       elsewhere_.path() + "TsleB.md_\r\nError # 13; Type mismatch");
   EXPECT_EQ(boxes.shown()[0].title, "Cargar empresas");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
   if (!storedBefore.empty()) ExpectCountMessage(boxes.shown()[1], static_cast<int>(storedBefore.size()));
@@ -162,12 +169,76 @@ TEST_F(CatalogueWriter, AFailedCopyLeavesNoFileAndNoRow) {
     ScriptedMessageBoxes boxes;
     EXPECT_TRUE(SaveCatalogue(grid));
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].text.starts_with(
-        "Error al abrir la base de datos de la seleccion de empresas\r\nError # 32; "))
+    EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error al cargar al catálogo la empresa Empresa de Muestra, S.A. de "
+                                                  "C.V. del archivo : " +
+                                                  elsewhere_.path() + "TsleOcupada.md_\r\nError # 32; "))
         << boxes.shown()[0].text;
   }
   EXPECT_EQ(CompanyFolderFiles(), filesBefore);
   EXPECT_TRUE(CatalogueRows().empty());
+}
+
+// Two loaders scanned the same folder before either saved.
+TEST_F(CatalogueWriter, ASecondLoadersSaveStoresNothingTwiceAndReportsTheRealCount) {
+  for (const char* name : {"TsleUno.md_", "TsleDos.md_"})
+    sample::CreateCompanyFile(elsewhere_.path() + name, {.name = name, .guid = std::string("ID-") + name});
+  sample::CreateCompanyFile(elsewhere_.path() + "TsleApostrofe.md_", {.name = "D'Angelo", .guid = "D'ANGELO-1"});
+  ui::GridModel first = ScanOf(elsewhere_.path());
+  // The second loader also sees a company the first one does not store.
+  sample::CreateCompanyFile(elsewhere_.path() + "TsleTres.md_", {.name = "Tres", .guid = "ID-TRES"});
+  ui::GridModel second = ScanOf(elsewhere_.path());
+  first.SetText(RowOfFile(first, "TsleDos.md_"), kImportStateColumn, "2");
+
+  ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(SaveCatalogue(first));
+  const Texts filesAfterFirst = CompanyFolderFiles();
+  EXPECT_FALSE(SaveCatalogue(second));
+  EXPECT_EQ(boxes.Texts(),
+            (Texts{"Se cargaron 2 empresas al catálogo.", "Se cargaron 2 empresas al catálogo."}));
+
+  std::multiset<std::string> identifiers;
+  for (const CatalogueRow& row : CatalogueRows()) identifiers.insert(row.identifier);
+  EXPECT_EQ(identifiers, (std::multiset<std::string>{"D'ANGELO-1", "ID-TsleDos.md_", "ID-TsleUno.md_", "ID-TRES"}));
+  Texts expectedFiles = filesAfterFirst;
+  expectedFiles.push_back("TsleDos.md_");
+  expectedFiles.push_back("TsleTres.md_");
+  Texts files = CompanyFolderFiles();
+  std::sort(files.begin(), files.end());
+  std::sort(expectedFiles.begin(), expectedFiles.end());
+  EXPECT_EQ(files, expectedFiles) << "no file copied again under a free name";
+
+  // A third save of the same grid finds every company stored.
+  EXPECT_FALSE(SaveCatalogue(second));
+  EXPECT_EQ(boxes.Texts().back(), "No fue posible importar ninguna empresa.");
+  EXPECT_EQ(CatalogueRows().size(), 4u);
+}
+
+TEST_F(CatalogueWriter, ACompanyStoredByAnotherLoaderWhileItsFileWasCopiedIsNotStoredAgain) {
+  for (const char* name : {"TsleUno.md_", "TsleDos.md_"})
+    sample::CreateCompanyFile(elsewhere_.path() + name, {.name = name, .guid = std::string("ID-") + name});
+  ui::GridModel grid = ScanOf(elsewhere_.path());
+  // The other loader stores Uno, with its own copy, the instant this one's copy is complete.
+  SetFaultPoint([this](const std::string& step) {
+    if (step != "renamed to " + CompanyPath("TsleUno.md_")) return;
+    db::Connection other;
+    other.Open(JetConnectionText(install_.CataloguePath(), CatalogueDatabasePassword()), 30);
+    db::Recordset table;
+    table.Open("Empresas", other, db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
+    table.AddNew();
+    table.SetField("NomEmpresa", db::FieldValue::Text("TsleUno.md_"));
+    table.SetField("GUID_EMS", db::FieldValue::Text("ID-TsleUno.md_"));
+    table.SetField("Ubicacion", db::FieldValue::Text(CompanyPath("Tsle00000.md_")));
+    table.Update();
+  });
+  ScriptedMessageBoxes boxes;
+  const bool failed = SaveCatalogue(grid);
+  SetFaultPoint(nullptr);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(boxes.Texts(), (Texts{"Se cargaron 1 empresas al catálogo."}));
+  std::multiset<std::string> identifiers;
+  for (const CatalogueRow& row : CatalogueRows()) identifiers.insert(row.identifier);
+  EXPECT_EQ(identifiers, (std::multiset<std::string>{"ID-TsleDos.md_", "ID-TsleUno.md_"}));
+  EXPECT_EQ(CompanyFolderFiles(), Texts{"TsleDos.md_"}) << "the copy made for nothing went again";
 }
 
 TEST_F(CatalogueWriter, ALatestInvoiceTextLongerThanTheColumnIsCut) {

@@ -150,7 +150,7 @@ TEST_F(CompanyScan, ARescanReplacesTheRows) {
   sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {});
   ScriptedMessageBoxes boxes;
   ui::GridModel grid = Scan();
-  EXPECT_FALSE(ScanCompanyFolder(grid));
+  EXPECT_FALSE(ScanCompanyFolder(grid, identifiers_));
   EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), (Texts{"TsleA.md_"}));
 }
 
@@ -251,7 +251,7 @@ TEST_F(CompanyScan, ANullIdentifierIsWrittenOnceAndReadBackLater) {
 }
 
 // ReadCompanyFile with a given installation code, as the scan calls it.
-std::string IdentifierMadeWith(const std::string& code, const std::string& path) {
+std::string IdentifierMadeWith(const std::string& code, CompanyIdentifiers& identifiers, const std::string& path) {
   ui::GridModel grid;
   EXPECT_FALSE(SetUpGrid(grid));
   db::Recordset catalogue;
@@ -259,7 +259,7 @@ std::string IdentifierMadeWith(const std::string& code, const std::string& path)
                  db::CommandType::Table);
   std::string failureText;
   AppError openError;
-  EXPECT_TRUE(ReadCompanyFile(path, catalogue, code, grid, failureText, openError));
+  EXPECT_TRUE(ReadCompanyFile(path, catalogue, code, identifiers, grid, failureText, openError));
   EXPECT_EQ(CellOf(grid, 3, "EMS_GUID"), StoredIdentifier(path));
   return CellOf(grid, 3, "EMS_GUID");
 }
@@ -283,13 +283,13 @@ TEST_F(CompanyScan, NewIdentifiersKeepTheirFormWithinFortyCharactersAndDiffer) {
     for (const std::string& expected : c.identifiers) {
       const std::string path = CompanyPath("Tsle" + std::to_string(++n) + ".md_");
       sample::CreateCompanyFile(path, {});
-      const std::string identifier = IdentifierMadeWith(c.code, path);
+      const std::string identifier = IdentifierMadeWith(c.code, identifiers_, path);
       EXPECT_EQ(identifier, expected);
       EXPECT_LE(identifier.size(), 40u);
     }
   }
   SetFixedClock(2012, 3, 5, 14, 7, 10);
-  EXPECT_EQ(NewCompanyIdentifier("PC01"), "PC01-20120305-140710-") << "a new second starts without a counter";
+  EXPECT_EQ(identifiers_.Next("PC01"), "PC01-20120305-140710-") << "a new second starts without a counter";
 }
 
 TEST_F(CompanyScan, AFileThatCannotBeOpenedGetsNoRowFromTheReader) {
@@ -301,7 +301,8 @@ TEST_F(CompanyScan, AFileThatCannotBeOpenedGetsNoRowFromTheReader) {
                  db::CommandType::Table);
   std::string failureText = "antes";
   AppError openError;
-  EXPECT_FALSE(ReadCompanyFile(CompanyPath("TsleRoto.md_"), catalogue, "PC", grid, failureText, openError));
+  EXPECT_FALSE(
+      ReadCompanyFile(CompanyPath("TsleRoto.md_"), catalogue, "PC", identifiers_, grid, failureText, openError));
   EXPECT_EQ(grid.RowCount(), kHeadingRows);
   EXPECT_EQ(openError.number, 26);
   EXPECT_EQ(failureText, "antes");

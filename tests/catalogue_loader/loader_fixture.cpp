@@ -35,7 +35,7 @@ void LoaderTest::UseCatalogue(const sample::Catalogue& contents) {
 ui::GridModel LoaderTest::Scan(bool abandoned) {
   ui::GridModel grid;
   EXPECT_FALSE(SetUpGrid(grid));
-  EXPECT_EQ(ScanCompanyFolder(grid), abandoned);
+  EXPECT_EQ(ScanCompanyFolder(grid, identifiers_), abandoned);
   return grid;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_loader/company_identifier.h"
+#include "common/clock.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/test_files.h"
 #include "tools/sample/sample_databases.h"
@@ -42,6 +44,8 @@ class LoaderTest : public ::testing::Test {
 
   InstallationFixture install_;
   TempFolder elsewhere_;  // a folder outside the installation
+  // The test's own, as the window owns one for all its scans.
+  CompanyIdentifiers identifiers_{Now};
 };
 
 // The text of a data row's cell by column key.

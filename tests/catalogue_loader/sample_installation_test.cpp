@@ -55,12 +55,13 @@ class SampleInstallation : public ::testing::Test {
     SetScanFolder(folder);
     ui::GridModel grid;
     EXPECT_FALSE(SetUpGrid(grid));
-    EXPECT_FALSE(ScanCompanyFolder(grid));
+    EXPECT_FALSE(ScanCompanyFolder(grid, identifiers_));
     RefreshImportMarks(grid, true);
     return grid;
   }
 
   TempFolder root_;
+  CompanyIdentifiers identifiers_{Now};  // the window's, for all its scans
   const std::string program_ = root_.path() + "Tessaline\\";
   const std::string companies_ = program_ + "Empresas\\";
   const std::string backups_ = root_.path() + "Respaldos\\";

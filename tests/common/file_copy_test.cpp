@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/directory_search.h"
+#include "common/fault_point.h"
 #include "common/file_copy.h"
 #include "common/text.h"
 #include "tests/support/test_files.h"
@@ -90,6 +91,78 @@ TEST(FileCopy, CopyToNewFileIsWholeOrLeavesTheTargetFolderAsItWas) {
   EXPECT_EQ(ReadWholeFile(to.path() + "nuevo.md_"), std::string(200000, 'x'));
   EXPECT_EQ(DirectoryEntries(to.path() + "*", 0).size(), 2u) << "no temporary file left";
   EXPECT_FALSE(CopyToNewFile(from.path() + "fuente.md_", to.path() + "no_existe\\nuevo.md_", error));
+}
+
+TEST(FileCopy, ACopyGetsItsNameOnlyOnceItIsComplete) {
+  TempFolder from, to;
+  const std::string source = from.path() + "fuente.md_", target = to.path() + "Tsle00000.md_";
+  const std::string partial = to.path() + "~parcial-Tsle00000.md_";
+  EXPECT_EQ(PartialCopyPathOf(target), partial);
+  const std::string bytes(3 * 1024 * 1024 + 1, 'x');
+  WriteWholeFile(source, bytes);
+  SetFileAttributesW(Widen(source).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  FILETIME written{};
+  written.dwHighDateTime = 30000000;  // in 1981
+  HANDLE file = CreateFileW(Widen(source).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+  CloseHandle(file);
+
+  // What is on disk at each step: the size under the partial name, the size under the name.
+  struct State {
+    std::string step;
+    long long partialSize, targetSize;
+  };
+  std::vector<State> states;
+  // The copy being written is open to nobody else: its size as the folder reports it.
+  auto sizeOf = [](const std::string& path) -> long long {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+    return static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  };
+  SetFaultPoint([&](const std::string& step) { states.push_back({step, sizeOf(partial), sizeOf(target)}); });
+  AppError error;
+  const bool copied = CopyToNewFile(source, target, error);
+  SetFaultPoint(nullptr);
+  ASSERT_TRUE(copied) << error.Format();
+
+  const long long size = static_cast<long long>(bytes.size());
+  const State expected[] = {
+      {"copied half of " + partial, size / 2, -1},
+      {"copied " + partial, size, -1},
+      {"renamed to " + target, -1, size},
+  };
+  ASSERT_EQ(states.size(), std::size(expected));
+  for (size_t i = 0; i < states.size(); ++i) {
+    EXPECT_EQ(states[i].step, expected[i].step);
+    EXPECT_EQ(states[i].partialSize, expected[i].partialSize) << expected[i].step;
+    EXPECT_EQ(states[i].targetSize, expected[i].targetSize) << expected[i].step;
+  }
+  EXPECT_EQ(ReadWholeFile(target), bytes);
+  EXPECT_EQ(AttributesOf(target), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExW(Widen(target).c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &written), 0);
+}
+
+TEST(FileCopy, APartialCopyOfAKilledRunGoesOneStillWrittenStays) {
+  TempFolder folder;
+  const std::string source = folder.path() + "fuente.md_", target = folder.path() + "Tsle1.md_";
+  WriteWholeFile(source, "la empresa entera");
+  WriteWholeFile(PartialCopyPathOf(target), "la emp");
+  AppError error;
+  EXPECT_TRUE(CopyToNewFile(source, target, error));
+  EXPECT_EQ(ReadWholeFile(target), "la empresa entera");
+  EXPECT_FALSE(PathExists(PartialCopyPathOf(target)));
+
+  // Another process is still writing its copy under that partial name.
+  const std::string other = folder.path() + "Tsle2.md_";
+  WriteWholeFile(PartialCopyPathOf(other), "la emp");
+  LockedFile writing(PartialCopyPathOf(other));
+  ASSERT_TRUE(writing.held());
+  EXPECT_FALSE(CopyToNewFile(source, other, error));
+  EXPECT_EQ(error.number, ERROR_FILE_EXISTS);
+  EXPECT_TRUE(PathExists(PartialCopyPathOf(other)));
+  EXPECT_FALSE(PathExists(other));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 
+#include "common/directory_search.h"
 #include "common/path_text.h"
 #include "common/program_entry.h"
 #include "common/text.h"
@@ -34,14 +35,18 @@ const char* const kNotAServer =
 
 const UINT kCriticalOk = MB_ICONERROR | MB_OK;
 
-// The temporary copies made in Lib\, in order.
-Texts TemporaryCopies(const Texts& created) {
+// The names the complete temporary copies got in Lib\, in order (partial copies left out).
+Texts TemporaryCopies(const Texts& created, const std::string& folder = "Tessaline\\Lib\\") {
   Texts copies;
   for (const std::string& path : created) {
-    if (StartsWithIgnoringCase(path, "Tessaline\\Lib\\")) copies.push_back(path.substr(14));
+    if (!StartsWithIgnoringCase(path, folder)) continue;
+    const std::string name = path.substr(folder.size());
+    if (!name.starts_with("~parcial-")) copies.push_back(name);
   }
   return copies;
 }
+
+const Texts kOwnCopies = {"Tessa110.exe.copia", "Tslems.md_.copia", "TsleEM.md_.copia"};
 
 bool ProgressWindowOpen() { return FindWindowW(L"TslIniciando", nullptr) != nullptr; }
 
@@ -63,7 +68,7 @@ TEST_F(ShareCheck, HandedOverRunsUnattendedAndStartsTheMainProgram) {
     StartShareCheck();
     EXPECT_EQ(boxes.Texts(), Texts{});
     EXPECT_EQ(install_.SharedCheck(), "Si");
-    EXPECT_EQ(TemporaryCopies(watch.Created()), (Texts{"Tessa110.ex_", "Tslems.md_", "TsleEM.md_"}));
+    EXPECT_EQ(TemporaryCopies(watch.Created()), kOwnCopies);
     EXPECT_FALSE(ProgressWindowOpen());
     EXPECT_EQ(install_.Files(), before) << "every file in place with its contents, no copy left";
   }
@@ -217,7 +222,7 @@ TEST_F(ShareCheck, WithoutImagesOnlyThreeFilesAreRecreated) {
   FolderWatch watch(install_.parentFolder());
   StartShareCheck();
   EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
-  EXPECT_EQ(TemporaryCopies(watch.Created()), (Texts{"Tessa110.ex_", "Tslems.md_", "TsleEM.md_"}));
+  EXPECT_EQ(TemporaryCopies(watch.Created()), kOwnCopies);
 }
 
 TEST_F(ShareCheck, ImagesHereAndOneLevelUpAreEachRecreatedWithTheirOwnContents) {
@@ -231,8 +236,10 @@ TEST_F(ShareCheck, ImagesHereAndOneLevelUpAreEachRecreatedWithTheirOwnContents) 
   StartShareCheck();
   EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
   const Texts created = watch.Created();
-  EXPECT_EQ(TemporaryCopies(created), (Texts{"Tessa110.ex_", "Tslems.md_", "TsleEM.md_", "Tsl_Fondo.jp_",
-                                             "Tsl_Fondo.jp_", "Tsl_Fondo-110.jp_", "Tsl_Fondo-110.jp_"}));
+  // Each file through a copy of its own: an image here and its namesake one level up never share one.
+  EXPECT_EQ(TemporaryCopies(created),
+            (Texts{"Tessa110.exe.copia", "Tslems.md_.copia", "TsleEM.md_.copia", "Tsl_Fondo.jpg.copia",
+                   "Tsl_Fondo.jpg.copia-superior", "Tsl_Fondo-110.jpg.copia", "Tsl_Fondo-110.jpg.copia-superior"}));
   EXPECT_NE(std::find(created.begin(), created.end(), "Tsl_Fondo-110.jpg"), created.end()) << "one level up";
   EXPECT_EQ(install_.Files(), before);
 }
@@ -256,6 +263,7 @@ struct Leftover {
   const char* file;       // relative to the parent folder
   const char* copy;       // the temporary copy in Lib\, relative too
   const char* alsoThere;  // another file made first, or nullptr
+  const char* partial;    // an incomplete copy of the file also left, or nullptr
   const char* sharedCheck;
   Texts messages;
   bool mainProgramStarted;
@@ -263,14 +271,26 @@ struct Leftover {
 
 TEST_F(ShareCheck, LeftoverCopyWhoseFileIsMissingIsPutBackNeverDeleted) {
   const Leftover cases[] = {
-      {"main program, unattended", "Tessaline\\Tessa110.exe", "Tessaline\\Lib\\Tessa110.ex_", nullptr, "Instalacion",
-       {}, true},
-      {"second database", "Tessaline\\TsleEM.md_", "Tessaline\\Lib\\TsleEM.md_", nullptr, "", {kSucceeded}, false},
-      {"image, the one up there", "Tessaline\\Tsl_Fondo.jpg", "Tessaline\\Lib\\Tsl_Fondo.jp_", "Tsl_Fondo.jpg", "",
+      {"main program, its own copy, unattended", "Tessaline\\Tessa110.exe", "Tessaline\\Lib\\Tessa110.exe.copia",
+       nullptr, nullptr, "Instalacion", {}, true},
+      // Killed while the copy went back: the incomplete file has a name of its own.
+      {"second database, killed while it was copied back", "Tessaline\\TsleEM.md_",
+       "Tessaline\\Lib\\TsleEM.md_.copia", nullptr, "Tessaline\\~parcial-TsleEM.md_", "", {kSucceeded}, false},
+      {"image one level up alone, its own copy", "Tsl_Fondo.jpg", "Tessaline\\Lib\\Tsl_Fondo.jpg.copia-superior",
+       nullptr, nullptr, "", {kSucceeded}, false},
+      {"image here, its own copy, the one up there", "Tessaline\\Tsl_Fondo-110.jpg",
+       "Tessaline\\Lib\\Tsl_Fondo-110.jpg.copia", "Tsl_Fondo-110.jpg", nullptr, "", {kSucceeded}, false},
+      // Under the names earlier versions gave the copies.
+      {"main program, earlier name, unattended", "Tessaline\\Tessa110.exe", "Tessaline\\Lib\\Tessa110.ex_", nullptr,
+       nullptr, "Instalacion", {}, true},
+      {"second database, earlier name", "Tessaline\\TsleEM.md_", "Tessaline\\Lib\\TsleEM.md_", nullptr, nullptr, "",
        {kSucceeded}, false},
-      {"image one level up, the one here", "Tsl_Fondo-110.jpg", "Tessaline\\Lib\\Tsl_Fondo-110.jp_",
-       "Tessaline\\Tsl_Fondo-110.jpg", "", {kSucceeded}, false},
-      {"refused run", "Tessaline\\Tslems.md_", "Tessaline\\Lib\\Tslems.md_", nullptr, "Si", {kNotAServer}, false},
+      {"image, earlier name, the one up there", "Tessaline\\Tsl_Fondo.jpg", "Tessaline\\Lib\\Tsl_Fondo.jp_",
+       "Tsl_Fondo.jpg", nullptr, "", {kSucceeded}, false},
+      {"image one level up, earlier name, the one here", "Tsl_Fondo-110.jpg", "Tessaline\\Lib\\Tsl_Fondo-110.jp_",
+       "Tessaline\\Tsl_Fondo-110.jpg", nullptr, "", {kSucceeded}, false},
+      {"refused run", "Tessaline\\Tslems.md_", "Tessaline\\Lib\\Tslems.md_.copia", nullptr, nullptr, "Si",
+       {kNotAServer}, false},
   };
   for (const Leftover& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,6 +309,7 @@ TEST_F(ShareCheck, LeftoverCopyWhoseFileIsMissingIsPutBackNeverDeleted) {
     Files expected = install.Files();
     expected[c.file] = expected[c.copy];
     expected.erase(c.copy);
+    if (c.partial) WriteWholeFile(base + c.partial, expected[c.file].substr(0, expected[c.file].size() / 2));
 
     RecordedProgramStarts starts;
     ScriptedMessageBoxes boxes;
@@ -296,6 +317,42 @@ TEST_F(ShareCheck, LeftoverCopyWhoseFileIsMissingIsPutBackNeverDeleted) {
     EXPECT_EQ(boxes.Texts(), c.messages);
     EXPECT_EQ(install.Files(), expected);
     EXPECT_EQ(starts.started().size(), c.mainProgramStarted ? 1u : 0u);
+  }
+}
+
+// Earlier versions gave an image here and its namesake one level up the same temporary name.
+TEST_F(ShareCheck, LeftoverUnderAnEarlierSharedNameGoesBackOnlyWhereItCameFrom) {
+  enum Image { kMissing, kLikeTheCopy, kOther };
+  struct Case {
+    const char* name;
+    Image here, up;
+    const char* copyEndsAt;  // relative to the parent folder; nullptr: deleted
+  } cases[] = {
+      {"both missing: it could be either", kMissing, kMissing, "Tessaline\\Lib\\Tsl_Fondo.jp_"},
+      {"the one here is the copy", kLikeTheCopy, kMissing, nullptr},
+      {"the one up there is the copy", kMissing, kLikeTheCopy, nullptr},
+      {"only the one here is there", kOther, kMissing, "Tsl_Fondo.jpg"},
+      {"only the one up there is there", kMissing, kOther, "Tessaline\\Tsl_Fondo.jpg"},
+      {"both there, each other than the copy", kOther, kOther, "Tessaline\\Lib\\Tsl_Fondo.jp_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShareCheckInstallation install;
+    const std::string base = install.parentFolder(), copy = "Tessaline\\Lib\\Tsl_Fondo.jp_";
+    MakeFolder(install.LibFolder());
+    WriteWholeFile(base + copy, "the copy an earlier run left");
+    for (const auto& [image, path] : {std::pair{c.here, "Tessaline\\Tsl_Fondo.jpg"}, std::pair{c.up, "Tsl_Fondo.jpg"}}) {
+      if (image == kLikeTheCopy) WriteWholeFile(base + path, "the copy an earlier run left");
+      if (image == kOther) install.CreateFileAt(base + path);
+    }
+    Files expected = install.Files();
+    if (c.copyEndsAt) expected[c.copyEndsAt] = expected[copy];
+    if (!c.copyEndsAt || c.copyEndsAt != std::string(copy)) expected.erase(copy);
+
+    ScriptedMessageBoxes boxes;
+    StartShareCheck();
+    EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+    EXPECT_EQ(install.Files(), expected);
   }
 }
 
@@ -318,16 +375,39 @@ TEST_F(ShareCheck, WithoutAProgramFolderNothingIsPutBackFromWhereverTheProgramRu
   EXPECT_TRUE(PathExists(elsewhere.path() + "Lib\\Tslems.md_"));
 }
 
-TEST_F(ShareCheck, LeftoverCopyIsMadeAnewWhileItsFileIsThere) {
-  MakeFolder(install_.LibFolder());
-  WriteWholeFile(install_.LibFolder() + "TsleEM.md_", "a copy of an earlier run");
-  SetFileAttributesW(Widen(install_.LibFolder() + "TsleEM.md_").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
-  Files expected = install_.Files();
-  expected.erase("Tessaline\\Lib\\TsleEM.md_");
-  ScriptedMessageBoxes boxes;
-  StartShareCheck();
-  EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
-  EXPECT_EQ(install_.Files(), expected);
+TEST_F(ShareCheck, LeftoverCopyWhileItsFileIsThere) {
+  struct Case {
+    const char* name;
+    const char* copy;  // relative to Lib\ or, with a folder, to the parent folder
+    bool likeTheFile;
+    bool stays;
+  } cases[] = {
+      // Complete by its name, and so is the file: made anew.
+      {"its own copy", "TsleEM.md_.copia", false, false},
+      // Incomplete by their names.
+      {"a partial copy of its copy", "~parcial-TsleEM.md_.copia", false, false},
+      {"a partial copy of the file", "Tessaline\\~parcial-TsleEM.md_", false, false},
+      // An earlier version copied back over the file: the file may be the incomplete one.
+      {"an earlier copy like the file", "TsleEM.md_", true, false},
+      {"an earlier copy other than the file", "TsleEM.md_", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShareCheckInstallation install;
+    MakeFolder(install.LibFolder());
+    const std::string relative = std::string(c.copy).find('\\') == std::string::npos
+                                     ? "Tessaline\\Lib\\" + std::string(c.copy)
+                                     : std::string(c.copy);
+    const std::string path = install.parentFolder() + relative;
+    WriteWholeFile(path, c.likeTheFile ? ReadWholeFile(install.programFolder() + "TsleEM.md_") : "an earlier run's");
+    SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+    Files expected = install.Files();
+    if (!c.stays) expected.erase(relative);
+    ScriptedMessageBoxes boxes;
+    StartShareCheck();
+    EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+    EXPECT_EQ(install.Files(), expected);
+  }
 }
 
 TEST_F(ShareCheck, FileInUseTakesTheErrorPathAndLosesNothing) {
@@ -364,7 +444,8 @@ TEST_F(ShareCheck, FileInUseTakesTheErrorPathAndLosesNothing) {
 }
 
 TEST_F(ShareCheck, DatabaseFolderThatIsTheToolFolderIsNeverDeleted) {
-  // The temporary copies of the databases would be the databases themselves.
+  // The databases carry the names earlier versions gave their temporary copies: they are no
+  // leftovers, and are re-created in place through copies of their own.
   MakeFolder(install_.LibFolder());
   for (const char* name : {"Tslems.md_", "TsleEM.md_"}) {
     MoveFileW(Widen(install_.programFolder() + name).c_str(), Widen(install_.LibFolder() + name).c_str());
@@ -373,10 +454,9 @@ TEST_F(ShareCheck, DatabaseFolderThatIsTheToolFolderIsNeverDeleted) {
   const Files before = install_.Files();
   ScriptedMessageBoxes boxes;
   StartShareCheck();
-  ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error # 80; ")) << boxes.shown()[0].text;
+  EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
   EXPECT_EQ(install_.Files(), before);
-  EXPECT_EQ(install_.SharedCheck(), "");
+  EXPECT_EQ(install_.SharedCheck(), "Si");
 }
 
 // The program folder at a drive root: one level up is the root itself.
@@ -404,10 +484,11 @@ TEST_F(ShareCheckAtDriveRoot, ImagesAreRecreatedTwice) {
   FolderWatch watch(kRoot + "Lib\\");
   StartShareCheck();
   EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
-  EXPECT_EQ(watch.Created(), (Texts{"Tessa110.ex_", "Tslems.md_", "TsleEM.md_", "Tsl_Fondo.jp_", "Tsl_Fondo.jp_",
-                                    "Tsl_Fondo-110.jp_", "Tsl_Fondo-110.jp_"}));
+  EXPECT_EQ(TemporaryCopies(watch.Created(), ""),
+            (Texts{"Tessa110.exe.copia", "Tslems.md_.copia", "TsleEM.md_.copia", "Tsl_Fondo.jpg.copia",
+                   "Tsl_Fondo.jpg.copia-superior", "Tsl_Fondo-110.jpg.copia", "Tsl_Fondo-110.jpg.copia-superior"}));
   EXPECT_EQ(ReadWholeFile(kRoot + "Tsl_Fondo.jpg"), image);
-  EXPECT_FALSE(PathExists(kRoot + "Lib\\Tsl_Fondo.jp_"));
+  EXPECT_EQ(DirectoryEntries(kRoot + "Lib\\*", kAttrHidden | kAttrSystem), Texts{}) << "no copy left";
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// fault_runner.exe: runs one routine that must survive a kill at any instant, and ends the
+// process at the fault point the test chose, as a kill would (no clean-up of any kind).
+//
+//   fault_runner.exe share-check <step> <steps file>
+//   fault_runner.exe catalogue-save <step> <steps file> <program folder> <scan folder>
+//
+// share-check runs the share check's start routine on the installation of Tessa110.ina;
+// catalogue-save scans the scan folder as the loader's window does, with every new company
+// marked, and saves. Each step passed is appended to the steps file as it happens, one line
+// each; the process ends right after step number <step> (0: none) with kKilledExitCode.
+// Message boxes are answered Yes or OK and their texts appended as "message <text>".
+#include <windows.h>
+
+#include <string>
+
+#include "catalogue_loader/catalogue_grid.h"
+#include "catalogue_loader/modEMS_Cargar.h"
+#include "common/catalogue_connection.h"
+#include "common/clock.h"
+#include "common/fault_point.h"
+#include "common/program_start.h"
+#include "common/text.h"
+#include "share_check/modRedXP.h"
+#include "tests/support/fault_runner.h"
+#include "ui/message_box.h"
+
+namespace {
+
+HANDLE steps = INVALID_HANDLE_VALUE;
+
+// Written through at once: the process may end at the next instant.
+void Record(const std::string& line) {
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  WriteFile(steps, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  FlushFileBuffers(steps);
+}
+
+void SaveCatalogueOf(const std::string& programFolder, const std::string& scanFolder) {
+  SetProgramFolder(programFolder);
+  if (!OpenCatalogueDatabase(programFolder, CatalogueVersionCheck::None)) return;
+  SetScanFolder(scanFolder);
+  ui::GridModel grid;
+  CompanyIdentifiers identifiers(Now);
+  if (!SetUpGrid(grid) && !ScanCompanyFolder(grid, identifiers)) {
+    RefreshImportMarks(grid, true);
+    SaveCatalogue(grid);
+  }
+  CloseCatalogueDatabase();
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 4) return 2;
+  const std::string routine = Narrow(argv[1]);
+  const long stopAt = _wtol(argv[2]);
+  steps = CreateFileW(argv[3], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (steps == INVALID_HANDLE_VALUE) return 2;
+
+  long passed = 0;
+  SetFaultPoint([&](const std::string& step) {
+    Record(step);
+    if (++passed == stopAt) TerminateProcess(GetCurrentProcess(), kKilledExitCode);
+  });
+  ui::SetMessageBoxFunction([](HWND, const std::string& text, const std::string&, UINT flags) {
+    Record("message " + text);
+    return (flags & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+  });
+  SetProgramStartFunction([](const std::string& path) {
+    Record("started " + path);
+    return true;
+  });
+
+  if (routine == "share-check") {
+    StartShareCheck();
+  } else if (routine == "catalogue-save" && argc >= 6) {
+    SaveCatalogueOf(Narrow(argv[4]), Narrow(argv[5]));
+  } else {
+    return 2;
+  }
+  CloseHandle(steps);
+  return 0;
+}

@@ -1,0 +1,23 @@
+// Kills at every step: tests/support/fault_runner.exe runs a routine in a process of its own
+// and ends it at a chosen fault point (common/fault_point.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The exit code of a run that the fault point ended.
+inline constexpr unsigned long kKilledExitCode = 99;
+
+struct FaultRun {
+  unsigned long exitCode = 0;       // 0 when the routine ran to its end
+  std::vector<std::string> steps;   // the steps passed, in order, as their paths were given
+  std::vector<std::string> messages;  // the message boxes' texts
+  std::vector<std::string> started;   // the programs started
+};
+
+// Runs fault_runner.exe with the routine and its arguments, ended right after step `stopAt`
+// (0: never), and waits for it.
+FaultRun RunUntilFault(const std::string& routine, long stopAt, const std::vector<std::string>& arguments = {});
+
+// The step with `base` (a folder ending with a backslash) taken out of its path, for tables.
+std::string RelativeStep(const std::string& step, const std::string& base);
