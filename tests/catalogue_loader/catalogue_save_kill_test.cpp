@@ -136,7 +136,9 @@ TEST_F(CatalogueSaveKilled, AtEveryStepNoCompanyIsLostOrStoredTwice) {
     EXPECT_EQ(identifiers, (std::multiset<std::string>{"DOS", "OTRA", "RESIDENTE", "UNO"}));
     for (const Source& source : kSources)
       EXPECT_TRUE(ReadWholeFile(elsewhere_.path() + source.file) == sourceBytes[source.identifier]) << source.file;
-    EXPECT_EQ(DirectoryEntries(CompanyFolder() + "~*", kAttrHidden | kAttrSystem), Texts{}) << "no partial copy left";
+    // Nothing but company files: no partial copy, no temporary file left behind.
+    EXPECT_EQ(DirectoryEntries(CompanyFolder() + "*", kAttrHidden | kAttrSystem),
+              DirectoryEntries(CompanyFolder() + "Tsle*.md*", kAttrHidden | kAttrSystem));
   }
 }
 

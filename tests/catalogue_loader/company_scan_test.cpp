@@ -8,6 +8,7 @@
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/database_passwords.h"
 #include "common/directory_search.h"
+#include "common/ole_date.h"
 #include "common/text.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -290,6 +291,21 @@ TEST_F(CompanyScan, NewIdentifiersKeepTheirFormWithinFortyCharactersAndDiffer) {
   }
   SetFixedClock(2012, 3, 5, 14, 7, 10);
   EXPECT_EQ(identifiers_.Next("PC01"), "PC01-20120305-140710-") << "a new second starts without a counter";
+}
+
+// The counter lives with its owner: another window's scans, or another test's, change nothing.
+TEST_F(CompanyScan, IdentifiersOfOneOwnerDoNotDependOnAnother) {
+  const double now = MakeOleDate({2012, 3, 5, 14, 7, 9});
+  CompanyIdentifiers other([now] { return now; });
+  EXPECT_EQ(other.Next("PC01"), "PC01-20120305-140709-");
+  EXPECT_EQ(other.Next("PC01"), "PC01-20120305-140709-1");
+  SetFixedClock(2012, 3, 5, 14, 7, 9);
+  for (const char* name : {"TsleA.md_", "TsleB.md_"}) sample::CreateCompanyFile(CompanyPath(name), {});
+  ScriptedMessageBoxes boxes;
+  const Texts identifiers = ColumnOf(Scan(), "EMS_GUID");
+  const std::string made = InstallationCode() + "-20120305-140709-";
+  EXPECT_EQ(std::set<std::string>(identifiers.begin(), identifiers.end()), (std::set<std::string>{made, made + "1"}));
+  EXPECT_EQ(other.Next("PC01"), "PC01-20120305-140709-2");
 }
 
 TEST_F(CompanyScan, AFileThatCannotBeOpenedGetsNoRowFromTheReader) {

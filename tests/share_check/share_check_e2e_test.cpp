@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "tests/share_check/share_check_installation.h"
 #include "tests/support/robot.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -130,6 +131,44 @@ TEST_F(ShareCheckProgram, HandedOverRunWithoutTheMainProgramEndsSilently) {
   EXPECT_TRUE(run.dialogs.empty());
   EXPECT_EQ(install_.SharedCheck(), "Instalacion");
   EXPECT_EQ(CurrentFiles(), before);
+}
+
+// Measured with an earlier version: a 120 MB database killed while it was copied back was left
+// as a 16 MB file under its own name, and the next run deleted its only complete copy.
+TEST_F(ShareCheckProgram, KilledWhileADatabaseIsCopiedBackTheNextRunPutsItBack) {
+  install_.SetSetting("Tessa110", "SharedCheck", "Instalacion");
+  const std::string database = install_.programFolder() + "TsleEM.md_";
+  std::string bytes(120 * 1024 * 1024, '\0');
+  for (size_t i = 0; i < bytes.size(); i += 4096) bytes.replace(i, 16, "bloque " + std::to_string(i / 4096) + "        ", 0, 16);
+  WriteWholeFile(database, bytes);
+  const Files before = CurrentFiles();
+
+  // The copy back is written under a partial name beside the database: the instant it appears,
+  // the process is killed from outside, as the task manager would.
+  const std::wstring copyingBack = Widen(install_.programFolder() + "~parcial-TsleEM.md_");
+  std::wstring command = L"\"" + Widen(ProgramsFolder() + kProgram) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  bool killed = false;
+  for (const ULONGLONG start = GetTickCount64(); !killed && GetTickCount64() - start < 60000;) {
+    if (GetFileAttributesW(copyingBack.c_str()) != INVALID_FILE_ATTRIBUTES) killed = TerminateProcess(process.hProcess, 1);
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
+  }
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  ASSERT_TRUE(killed) << "the run ended before the copy back began";
+  ASSERT_FALSE(PathExists(database)) << "an incomplete copy under the database's name";
+  EXPECT_TRUE(ReadWholeFile(install_.LibFolder() + "TsleEM.md_.copia") == bytes) << "the complete copy";
+
+  const RobotRun run = RunWithRobot(kProgram, {});
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  EXPECT_TRUE(run.dialogs.empty());
+  EXPECT_EQ(install_.SharedCheck(), "Si");
+  const Files after = CurrentFiles();
+  EXPECT_TRUE(after == before) << "every file in place with its bytes, no copy left; lost: " << FilesLost(before, after);
 }
 
 }  // namespace
