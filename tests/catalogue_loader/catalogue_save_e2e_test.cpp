@@ -1,6 +1,5 @@
-// Two loaders at once: Tsl110_EMS.exe under the UI robot has scanned its folder; another loader
-// (fault_runner.exe running the same scan and save in a process of its own) stores the same
-// companies; then "Guardar" is pressed in the window.
+// "Guardar" pressed in Tsl110_EMS.exe under the UI robot: after another loader stored the same
+// companies, and with a company that has no fiscal year.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -29,6 +28,8 @@ bool WindowShown(const std::string& caption) {
   return window && IsWindowVisible(window);
 }
 
+// The window has scanned its folder; another loader (fault_runner.exe running the same scan and
+// save in a process of its own) stores the same companies; then "Guardar" is pressed.
 TEST(TwoLoaders, TheSecondSaveStoresNothingTwiceAndReportsTheRealCount) {
   InstallationFixture install;
   install.CreateMainProgram();
@@ -61,6 +62,24 @@ TEST(TwoLoaders, TheSecondSaveStoresNothingTwiceAndReportsTheRealCount) {
   std::multiset<std::string> identifiers;
   for (const CatalogueRow& row : CatalogueRowsOf(install.CataloguePath())) identifiers.insert(row.identifier);
   EXPECT_EQ(identifiers, (std::multiset<std::string>{"ID-TsleDos.md_", "ID-TsleUno.md_"}));
+}
+
+TEST(CatalogueSaveProgram, ACompanyWithoutAFiscalYearIsNamedWithItsFile) {
+  InstallationFixture install;
+  install.CreateMainProgram();
+  install.CreateCatalogue();
+  const std::string companies = install.programFolder() + "Empresas\\";
+  MakeFolder(companies);
+  sample::CreateCompanyFile(companies + "TsleSinEjercicio.md_", {.name = "Sin Ejercicio", .fiscalYear = std::nullopt});
+
+  const RobotRun run = RunWithRobot("Tsl110_EMS.exe", {"waitwindow", kPressGuardar, "answer OK"});
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
+  EXPECT_EQ(run.dialogs[0].text, "Error al cargar al catálogo la empresa Sin Ejercicio del archivo : " + companies +
+                                     "TsleSinEjercicio.md_\r\nError # 13; Type mismatch");
+  EXPECT_EQ(run.dialogs[0].title, "Cargar empresas");
+  EXPECT_EQ(run.dialogs[0].icon, "error");
+  EXPECT_TRUE(CatalogueRowsOf(install.CataloguePath()).empty());
 }
 
 }  // namespace
