@@ -138,8 +138,8 @@ bool SaveCatalogue(const ui::GridModel& grid) {
       // The row is added only once its file is complete in the program company folder.
       const StoredFile file = StoreCompanyFile(company);
       // Stored by another loader while the file was copied: the copy made for it goes again.
-      if (InCatalogue(company.identifier)) {
-        if (file.copied) DeleteFileQuietly(file.path);
+      if (file.copied && InCatalogue(company.identifier)) {
+        DeleteFileQuietly(file.path);
         continue;
       }
       AddCatalogueRow(table, company, fiscalYear, file.path);
