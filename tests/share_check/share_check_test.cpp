@@ -199,7 +199,7 @@ TEST_F(ShareCheck, FoldersWithoutTheirBackslashAreFound) {
   FolderWatch watch(install_.parentFolder());
   StartShareCheck();
   EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
-  EXPECT_EQ(TemporaryCopies(watch.Created()), (Texts{"Tessa110.ex_", "Tslems.md_", "TsleEM.md_"}));
+  EXPECT_EQ(TemporaryCopies(watch.Created()), kOwnCopies);
   EXPECT_EQ(install_.Files(), before);
   EXPECT_EQ(install_.SharedCheck(), "Si");
 }
