@@ -83,10 +83,10 @@ StoredFile StoreCompanyFile(const MarkedCompany& company) {
 
 // The catalogue as it is now, not as it was when the grid was read or the save began: another
 // loader may have stored the company since. A table opened anew, since a keyset's rows are
-// those of its opening.
+// those of its opening; opened and searched as the scan does.
 bool InCatalogue(const std::string& identifier) {
   db::Recordset table;
-  table.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Table);
+  table.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
   table.Find("GUID_EMS", identifier);
   const bool found = !table.IsEOF();
   table.Close();

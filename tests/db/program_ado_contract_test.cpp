@@ -300,13 +300,15 @@ class LoaderOnJet : public ProgramsOnJet {
     ui::GridModel grid;
     EXPECT_FALSE(SetUpGrid(grid));
     ado_.ClearCalls();
-    EXPECT_EQ(ScanCompanyFolder(grid), abandoned);
+    EXPECT_EQ(ScanCompanyFolder(grid, identifiers_), abandoned);
     return grid;
   }
 
   std::string Cell(const ui::GridModel& grid, int row, const char* key) const {
     return grid.Text(row, ColumnWithKey(grid, key));
   }
+
+  CompanyIdentifiers identifiers_{Now};  // as the loader's window owns one
 };
 
 // The calls that read or change data, and the closes that end each file's use. A call of these
@@ -458,8 +460,13 @@ TEST_F(LoaderOnJet, SaveAddsOneRowFieldByFieldCutToTheColumnAndClosesTheTable) {
   auto put = [&](const char* column, const std::string& value) {
     return "put " + rs + ".Fields(\"" + column + "\").Value = " + value;
   };
+  // Whether the company is in the catalogue is judged at save time, in a table opened anew (a
+  // keyset's rows are those of its opening) and searched as the scan does.
+  const Texts lookup = {RecordsetOpen(rs, "Empresas", "Connection[Tslems.md_]", ado::adCmdTable),
+                        "call " + rs + ".Find(\"GUID_EMS = 'G-B'\" BSTR, 0 I4, 1 I4)", "call " + rs + ".Close()"};
   EXPECT_THAT(ado_.NamedTexts(kDataCalls),
               ElementsAre(RecordsetOpen(rs, "Empresas", "Connection[Tslems.md_]", ado::adCmdTable),
+                          lookup[0], lookup[1], lookup[2],                           //
                           "get " + rs + ".Fields(\"UltimaDeclara\").DefinedSize",  //
                           "call " + rs + ".AddNew()",                               //
                           put("NomEmpresa", Quoted("Compañía Beta, S.A.")),         //
@@ -479,6 +486,15 @@ TEST_F(LoaderOnJet, SaveAddsOneRowFieldByFieldCutToTheColumnAndClosesTheTable) {
                           "call " + rs + ".Close()"));
   ASSERT_EQ(Catalogue().table("Empresas").rows.size(), 3u);
   EXPECT_EQ(Catalogue().ColumnValues("Empresas", "GUID_EMS")[2], Text("G-B"));
+
+  // The same grid saved again (a second loader's): the lookup finds the row, nothing is added.
+  ado_.ClearCalls();
+  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(boxes.Texts().back(), "No fue posible importar ninguna empresa.");
+  EXPECT_THAT(ado_.NamedTexts(kDataCalls),
+              ElementsAre(RecordsetOpen(rs, "Empresas", "Connection[Tslems.md_]", ado::adCmdTable), lookup[0],
+                          lookup[1], lookup[2], "call " + rs + ".Close()"));
+  EXPECT_EQ(Catalogue().table("Empresas").rows.size(), 3u);
 }
 
 TEST_F(LoaderOnJet, ClearRunsOneStatementAndReportsItsFailure) {
