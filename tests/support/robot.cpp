@@ -30,6 +30,10 @@ RobotRun ReadRobotLog(const std::string& text) {
       run.controls.push_back({std::atoi(fields[1].c_str()), fields[2] == "shown", fields[3] == "enabled", fields[4]});
       continue;
     }
+    if (fields[0] == "focus" && fields.size() > 1) {
+      run.focused.push_back(std::atoi(fields[1].c_str()));
+      continue;
+    }
     if (fields[0] == "exit" && fields.size() > 1) run.programExitCode = std::atoi(fields[1].c_str());
     std::string event = fields[0];
     for (size_t i = 1; i < fields.size(); ++i) event += "\t" + fields[i];

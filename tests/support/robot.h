@@ -37,6 +37,7 @@ struct RobotRun {
   int programExitCode = -1;  // -1 when the log has no exit line
   std::vector<RobotDialog> dialogs;
   std::vector<RobotControl> controls;  // in the order read
+  std::vector<int> focused;  // what each `waitfocus` step saw: a control id, 0 for none
   std::vector<std::string> events;  // every other log line, fields unescaped and joined by TAB
   std::string log;                  // the whole log, for failure messages
 };

@@ -208,6 +208,33 @@ TEST_F(RobotTest, PressesToolbarButtonsAndReadsThem) {
   EXPECT_THAT(Lines(kEventsFile), ElementsAre("toolbar 300", "toolbar 300")) << "a disabled button does nothing";
 }
 
+TEST_F(RobotTest, ClicksAndTypesWithTheRealMouseAndKeyboard) {
+  RobotRun run = Run({"window"}, {"mouse 107 2", "mousepress 106 300 1", "mousepress 106 301 1", "focus 107",
+                                  "waitfocus 107", "keyboard Shift+Down", "wait 300", "close"});
+
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  const std::string middle = std::to_string((kPadArea.right - kPadArea.left) / 2) + " " +
+                             std::to_string((kPadArea.bottom - kPadArea.top) / 2);
+  EXPECT_THAT(Lines(kEventsFile),
+              ElementsAre("down " + middle, "up " + middle, "down " + middle, "up " + middle, "toolbar 300",
+                          "keydown 16", "keydown 40", "keyup 40", "keyup 16"))
+      << "two clicks, the disabled toolbar button does nothing, the key with Shift around it";
+  EXPECT_THAT(run.focused, ElementsAre(kPad));
+}
+
+TEST_F(RobotTest, ClicksWhileADialogIsLeftOpenReachNothingItsOwnerHolds) {
+  // The question belongs to the window, which it disables: the real mouse cannot reach the
+  // window's toolbar until the question is answered.
+  RobotRun run = Run({"window"}, {"command 201", "waitdialog", "mousepress 106 300 2", "wait 300", "answer No",
+                                  "mousepress 106 300 1", "wait 300", "close"});
+
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  EXPECT_THAT(Lines(kEventsFile), ElementsAre("save 7", "toolbar 300"));
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
+  EXPECT_EQ(run.dialogs[0].text, kSaveQuestion);
+  EXPECT_EQ(run.dialogs[0].pressed, "7");
+}
+
 TEST_F(RobotTest, FailsOnAButtonTheToolbarLacks) {
   RobotRun run = Run({"window"}, {"press 106 999", "close"});
 
@@ -215,11 +242,13 @@ TEST_F(RobotTest, FailsOnAButtonTheToolbarLacks) {
   EXPECT_THAT(run.events, Contains(HasSubstr("the toolbar has no button 999")));
 }
 
-TEST_F(RobotTest, RefusesKeysItDoesNotKnow) {
-  RobotRun run = Run({"window"}, {"key 107 Shift+Down", "close"});
-
-  EXPECT_EQ(run.robotExitCode, uirobot::kCannotRun) << run.log;
-  EXPECT_THAT(run.events, ElementsAre("error\tscript line 1: cannot read \"key 107 Shift+Down\""));
+TEST_F(RobotTest, RefusesKeysAndClicksItCannotMake) {
+  // Shift is held only by the real keyboard; a mouse step clicks at least once.
+  for (const char* step : {"key 107 Shift+Down", "keyboard Ctrl+Down", "mouse 107 0", "mousepress 106 300 0"}) {
+    RobotRun run = Run({"window"}, {step, "close"});
+    EXPECT_EQ(run.robotExitCode, uirobot::kCannotRun) << run.log;
+    EXPECT_THAT(run.events, ElementsAre("error\tscript line 1: cannot read \"" + std::string(step) + "\""));
+  }
 }
 
 TEST_F(RobotTest, ChoosesAFolderInTheFolderDialogOrCancelsIt) {

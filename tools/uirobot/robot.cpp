@@ -1,7 +1,10 @@
 #include "tools/uirobot/robot.h"
 
+#include <algorithm>
+
 #include "tools/uirobot/dialog_reader.h"
 #include "tools/uirobot/folder_dialog.h"
+#include "tools/uirobot/real_input.h"
 #include "tools/uirobot/toolbar_actions.h"
 #include "tools/uirobot/window_actions.h"
 
@@ -10,6 +13,8 @@ namespace uirobot {
 namespace {
 
 constexpr DWORD kPollMilliseconds = 50;
+// How long `waitfocus` waits for the focus to arrive (real keys are handled after the step).
+constexpr DWORD kFocusWaitMilliseconds = 2000;
 
 }  // namespace
 
@@ -26,8 +31,9 @@ ExitCode Robot::Run() {
       break;
     }
     const Step* step = next < steps_.size() ? &steps_[next] : nullptr;
-    if (step == nullptr || (step->kind != StepKind::Answer && step->kind != StepKind::Folder &&
-                            step->kind != StepKind::Wait && step->kind != StepKind::DialogShot)) {
+    if (step == nullptr || (step->kind != StepKind::Answer && step->kind != StepKind::WaitDialog &&
+                            step->kind != StepKind::Folder && step->kind != StepKind::Wait &&
+                            step->kind != StepKind::DialogShot)) {
       DismissUnexpectedDialogs();
     }
     Progress progress = step == nullptr ? Progress::NotYet : Attempt(*step);
@@ -43,6 +49,8 @@ ExitCode Robot::Run() {
     }
     Sleep(kPollMilliseconds);
   }
+  // Dialogs held open that no step answered: the program ended (or was killed) with them.
+  for (const HeldDialog& held : held_) log_.Dialog(held.record, "");
   log_.Event({"exit", std::to_string(program_.ExitCode())});
   if (next < steps_.size()) {
     log_.Event({"stepsleft", std::to_string(steps_.size() - next)});
@@ -60,6 +68,8 @@ Robot::Progress Robot::Attempt(const Step& step) {
   switch (step.kind) {
     case StepKind::Answer:
       return Answer(step);
+    case StepKind::WaitDialog:
+      return WaitForDialog();
     case StepKind::Folder:
       return AnswerFolderDialog(step);
     case StepKind::DialogShot:
@@ -72,11 +82,20 @@ Robot::Progress Robot::Attempt(const Step& step) {
 }
 
 Robot::Progress Robot::Answer(const Step& step) {
-  std::vector<HWND> dialogs = NewDialogs();
-  if (dialogs.empty()) return Progress::NotYet;
-  HWND dialog = dialogs.front();
-  recorded_.insert(dialog);
-  DialogRecord record = ReadDialog(dialog);
+  HWND dialog = nullptr;
+  DialogRecord record;
+  std::erase_if(held_, [](const HeldDialog& held) { return !IsWindow(held.window); });
+  if (!held_.empty()) {
+    dialog = held_.front().window;
+    record = held_.front().record;
+    held_.erase(held_.begin());
+  } else {
+    std::vector<HWND> dialogs = NewDialogs();
+    if (dialogs.empty()) return Progress::NotYet;
+    dialog = dialogs.front();
+    recorded_.insert(dialog);
+    record = ReadDialog(dialog);
+  }
   if (!HasButton(record, step.id)) {
     log_.Dialog(record, "");
     return Fault(step, "the dialog has no button " + std::to_string(step.id));
@@ -90,6 +109,15 @@ Robot::Progress Robot::DialogShot(const Step& step) {
   if (NewDialogs().empty()) return Progress::NotYet;
   std::string error;
   if (!SaveWindowsScreenshot(program_.VisibleWindows(), step.text, error)) return Fault(step, error);
+  return Progress::Done;
+}
+
+Robot::Progress Robot::WaitForDialog() {
+  std::vector<HWND> dialogs = NewDialogs();
+  if (dialogs.empty()) return Progress::NotYet;
+  HWND dialog = dialogs.front();
+  recorded_.insert(dialog);
+  held_.push_back({dialog, ReadDialog(dialog)});
   return Progress::Done;
 }
 
@@ -125,7 +153,8 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
   HWND control = nullptr;
   if (step.kind == StepKind::Click || step.kind == StepKind::Select || step.kind == StepKind::Focus ||
       step.kind == StepKind::Type || step.kind == StepKind::Read || step.kind == StepKind::ClickAt ||
-      step.kind == StepKind::Key || step.kind == StepKind::Press || step.kind == StepKind::ReadButton) {
+      step.kind == StepKind::Key || step.kind == StepKind::Press || step.kind == StepKind::ReadButton ||
+      step.kind == StepKind::Mouse || step.kind == StepKind::MousePress) {
     control = FindControl(window, step.id);
     if (control == nullptr) return Progress::NotYet;
   }
@@ -162,6 +191,25 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
                   state.enabled ? "enabled" : "disabled", state.text});
       break;
     }
+    case StepKind::Mouse:
+      if (!ClickWithMouse(control, MiddleOf(control), step.number, error)) return Fault(step, error);
+      break;
+    case StepKind::MousePress: {
+      POINT middle;
+      if (!ToolbarButtonMiddle(control, step.number, middle, error) ||
+          !ClickWithMouse(control, middle, step.second, error))
+        return Fault(step, error);
+      break;
+    }
+    case StepKind::Keyboard:
+      if (!PressKeyOnKeyboard(window, step.number, step.second != 0, error)) return Fault(step, error);
+      break;
+    case StepKind::WaitFocus: {
+      const int focused = FocusedControl(window);
+      if (focused != step.id && GetTickCount() - stepBegan_ < kFocusWaitMilliseconds) return Progress::NotYet;
+      log_.Event({"focus", std::to_string(focused)});
+      break;
+    }
     case StepKind::Read: {
       const ControlState state = ReadControl(control);
       log_.Event({"control", std::to_string(step.id), state.shown ? "shown" : "hidden",
@@ -169,6 +217,7 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
       break;
     }
     case StepKind::Answer:
+    case StepKind::WaitDialog:
     case StepKind::Folder:
     case StepKind::DialogShot:
     case StepKind::Wait: break;  // not window steps
@@ -183,7 +232,8 @@ Robot::Progress Robot::Fault(const Step& step, const std::string& what) {
 
 bool Robot::PressedDialogsClosed() {
   for (HWND dialog : recorded_) {
-    if (IsWindow(dialog) && IsWindowVisible(dialog)) return false;
+    const bool held = std::ranges::any_of(held_, [&](const HeldDialog& h) { return h.window == dialog; });
+    if (!held && IsWindow(dialog) && IsWindowVisible(dialog)) return false;
   }
   return true;
 }

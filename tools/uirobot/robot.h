@@ -3,9 +3,10 @@
 // - Steps run in order; each waits (polling every 50 ms) until it can be done: a dialog for
 //   `answer`, the main window or the named control for the others, the time for `wait`.
 // - A step starts only once every dialog the robot pressed has closed.
-// - A dialog that becomes visible while the step under way is not `answer`, `folder`, `wait` or
-//   `dialogshot` is unexpected: it is recorded and dismissed (DismissButton). A dialog that comes
-//   during a `wait` is left for the step after it.
+// - A dialog that becomes visible while the step under way is not `answer`, `waitdialog`,
+//   `folder`, `wait` or `dialogshot` is unexpected: it is recorded and dismissed (DismissButton).
+//   A dialog that comes during a `wait` is left for the step after it; one that `waitdialog` took
+//   stays open until an `answer` presses it.
 // - The run ends when the program ends. At the timeout, or when a step cannot be done, the
 //   program is killed.
 #pragma once
@@ -32,6 +33,7 @@ class Robot {
 
   Progress Attempt(const Step& step);
   Progress Answer(const Step& step);
+  Progress WaitForDialog();
   Progress AnswerFolderDialog(const Step& step);
   Progress DialogShot(const Step& step);
   Progress ActOnMainWindow(const Step& step);
@@ -46,7 +48,13 @@ class Robot {
   RobotLog& log_;
   std::vector<Step> steps_;
   DWORD timeout_;
-  std::set<HWND> recorded_;  // dialogs in the log (and pressed), while they exist
+  struct HeldDialog {
+    HWND window;
+    DialogRecord record;
+  };
+
+  std::set<HWND> recorded_;  // dialogs seen (logged and pressed, or held), while they exist
+  std::vector<HeldDialog> held_;  // dialogs `waitdialog` left open, oldest first
   bool stepBegun_ = false;
   DWORD stepBegan_ = 0;
   ExitCode result_ = kSucceeded;

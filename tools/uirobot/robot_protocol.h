@@ -6,6 +6,7 @@
 //   step    line   source          (a script step has run)
 //   start   command line
 //   control id  shown|hidden  enabled|disabled  text   (a `read` step; `readbutton`: the command id)
+//   focus   id                     (a `waitfocus` step: the control that has the focus, 0 for none)
 //   error   text
 //   timeout | killed | stepsleft n | exit code
 // Backslash, CR, LF and TAB inside a field are written as \\ \r \n \t. The buttons field

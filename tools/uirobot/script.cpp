@@ -12,7 +12,7 @@ namespace uirobot {
 namespace {
 
 // What follows a step's name on its line.
-enum class Arguments { None, Button, Id, IdAndNumber, IdAndPoint, IdAndKey, IdAndText, Number, Text };
+enum class Arguments { None, Button, Id, IdAndNumber, IdAndPoint, IdAndKey, IdAndText, Number, Text, Key };
 
 struct StepSyntax {
   const char* name;
@@ -39,7 +39,14 @@ const StepSyntax kSyntax[] = {
     {"key", StepKind::Key, Arguments::IdAndKey},
     {"press", StepKind::Press, Arguments::IdAndNumber},
     {"readbutton", StepKind::ReadButton, Arguments::IdAndNumber},
+    {"waitdialog", StepKind::WaitDialog, Arguments::None},
+    {"mouse", StepKind::Mouse, Arguments::IdAndNumber},
+    {"mousepress", StepKind::MousePress, Arguments::IdAndPoint},
+    {"keyboard", StepKind::Keyboard, Arguments::Key},
+    {"waitfocus", StepKind::WaitFocus, Arguments::Id},
 };
+
+constexpr const char* kShift = "Shift+";
 
 const std::pair<const char*, int> kButtonNames[] = {
     {"OK", IDOK}, {"Cancel", IDCANCEL}, {"Abort", IDABORT}, {"Retry", IDRETRY},
@@ -125,6 +132,10 @@ bool ReadArguments(Arguments arguments, const std::string& text, Step& step) {
     case Arguments::Text:
       step.text = text;
       return !text.empty();
+    case Arguments::Key: {
+      step.second = StartsWithIgnoringCase(word, kShift) ? 1 : 0;
+      return rest.empty() && ReadKey(word.substr(step.second ? std::string(kShift).size() : 0), step.number);
+    }
   }
   return false;
 }
@@ -148,7 +159,11 @@ bool ParseScript(const std::string& utf8, std::vector<Step>& steps, std::string&
       if (name == candidate.name) syntax = &candidate;
     }
     Step step;
-    if (syntax == nullptr || !ReadArguments(syntax->arguments, rest, step)) {
+    const bool read = syntax != nullptr && ReadArguments(syntax->arguments, rest, step);
+    // A mouse step clicks at least once.
+    const bool clicks = syntax == nullptr || ((syntax->kind != StepKind::Mouse || step.number > 0) &&
+                                              (syntax->kind != StepKind::MousePress || step.second > 0));
+    if (!read || !clicks) {
       error = "script line " + std::to_string(number) + ": cannot read \"" + line + "\"";
       return false;
     }

@@ -1,6 +1,9 @@
 // The robot's script: UTF-8 text, one step a line; '#' comments and blank lines are ignored.
 //
-//   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|id>  wait for the next dialog, press that button
+//   answer <OK|Cancel|Abort|Retry|Ignore|Yes|No|id>  wait for the next dialog (or take the one
+//                                 `waitdialog` left open), press that button
+//   waitdialog                    wait for the next dialog and record it, leaving it open: the
+//                                 steps after it run while it is up, until an `answer` presses it
 //   click <control id>            WM_COMMAND BN_CLICKED from a control of the main window
 //   command <id>                  WM_COMMAND id to the main window (menu, toolbar)
 //   select <control id> <index>   choose a combo box or list box entry, notify the owner
@@ -23,6 +26,13 @@
 //                                 or a virtual-key code
 //   press <toolbar id> <command>  press a toolbar button with the mouse (a disabled one does nothing)
 //   readbutton <toolbar id> <command>  log what a toolbar button shows: caption, shown, enabled
+// With the real mouse and keyboard (the system's input, through the program's message loop, to
+// what lies under the pointer or has the focus; a disabled or covered window gets nothing):
+//   mouse <control id> <clicks>   click the middle of a control `clicks` times, all at once
+//   mousepress <toolbar id> <command> <clicks>  the same on a toolbar button
+//   keyboard <key>                press a key (names as for `key`), "Shift+" before it holds Shift
+//   waitfocus <control id>        wait (up to 2 s) until that control of the main window has the
+//                                 focus, then log the id of the one that has it (0 for none)
 #pragma once
 
 #include <string>
@@ -31,8 +41,8 @@
 namespace uirobot {
 
 enum class StepKind {
-  Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder, Read, ClickAt, Key, Press, ReadButton,
-  WindowShot, DialogShot,
+  Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder, Read, ClickAt, Key, Press,
+  ReadButton, WindowShot, DialogShot, WaitDialog, Mouse, MousePress, Keyboard, WaitFocus,
 };
 
 struct Step {
@@ -40,8 +50,9 @@ struct Step {
   int line = 0;          // line number in the script, for the log
   std::string source;    // the line as written
   int id = 0;            // button, control or command id (a toolbar's for press and readbutton)
-  int number = 0;        // entry index, milliseconds, x of a point, virtual-key code or toolbar command
-  int second = 0;        // y of a point
+  int number = 0;        // entry index, milliseconds, x of a point, virtual-key code, toolbar command
+                         // or clicks
+  int second = 0;        // y of a point, clicks on a toolbar button, or 1 for a key with Shift
   std::string text;      // text to type or file to write
 };
 

@@ -26,7 +26,7 @@ bool HasButton(HWND toolbar, int command, std::string& error) {
 
 }  // namespace
 
-bool PressToolbarButton(HWND toolbar, int command, std::string& error) {
+bool ToolbarButtonMiddle(HWND toolbar, int command, POINT& middle, std::string& error) {
   if (!HasButton(toolbar, command, error)) return false;
   RemoteMemory place(toolbar, sizeof(RECT));
   RECT button = {};
@@ -35,7 +35,14 @@ bool PressToolbarButton(HWND toolbar, int command, std::string& error) {
     error = "cannot find where button " + std::to_string(command) + " is";
     return false;
   }
-  ClickAt(toolbar, (button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  middle = {(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+  return true;
+}
+
+bool PressToolbarButton(HWND toolbar, int command, std::string& error) {
+  POINT middle;
+  if (!ToolbarButtonMiddle(toolbar, command, middle, error)) return false;
+  ClickAt(toolbar, middle.x, middle.y);
   return true;
 }
 

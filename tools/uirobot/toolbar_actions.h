@@ -10,6 +10,9 @@
 
 namespace uirobot {
 
+// The middle of the button with that command id, in the toolbar's client area. False with
+// `error` when the toolbar has no such button.
+bool ToolbarButtonMiddle(HWND toolbar, int command, POINT& middle, std::string& error);
 // Presses and releases the left mouse button over the toolbar button with that command id.
 // False with `error` when the toolbar has no such button.
 bool PressToolbarButton(HWND toolbar, int command, std::string& error);
