@@ -1,9 +1,159 @@
 #include "ui/form.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
 #include "ui/control_properties.h"
 #include "ui/picture_button.h"
 
 namespace ui {
+namespace {
+
+// The forms alive on the thread, in the order they were created.
+std::vector<Form*>& Forms() {
+  static std::vector<Form*> forms;
+  return forms;
+}
+
+Form* FormHolding(HWND window) {
+  if (!window) return nullptr;
+  HWND top = GetAncestor(window, GA_ROOT);
+  for (Form* form : Forms())
+    if (form->handle() && form->handle() == top) return form;
+  return nullptr;
+}
+
+enum class EventKind {
+  Other,      // runs as it comes: painting, focus, notifications that only inform
+  Command,    // a click, key or menu command of the user: one at a time
+  FocusLeft,  // a control lost the focus: its validation is a command
+};
+
+// What the notifications of the standard controls mean; a control of any other class (a
+// toolbar, the grid) notifies its parent only of what the user did.
+struct ControlNotices {
+  const wchar_t* className;
+  std::initializer_list<WORD> commands;
+  WORD focusLost;
+};
+
+const ControlNotices kStandardControls[] = {
+    {L"Button", {BN_CLICKED, BN_DOUBLECLICKED}, BN_KILLFOCUS},
+    {L"ComboBox", {CBN_SELCHANGE, CBN_DBLCLK}, CBN_KILLFOCUS},
+    {L"ListBox", {LBN_SELCHANGE, LBN_DBLCLK}, LBN_KILLFOCUS},
+    {L"Edit", {}, EN_KILLFOCUS},
+    {L"Static", {STN_CLICKED, STN_DBLCLK}, 0},
+};
+
+EventKind KindOf(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+    for (UINT command : {UINT(TBN_DROPDOWN), UINT(NM_CLICK), UINT(NM_DBLCLK), UINT(NM_RCLICK), UINT(NM_RETURN)})
+      if (code == command) return EventKind::Command;
+    return EventKind::Other;
+  }
+  if (message != WM_COMMAND) return EventKind::Other;
+  const HWND control = reinterpret_cast<HWND>(lParam);
+  if (!control) return EventKind::Command;  // a menu entry or an accelerator
+  const WORD code = HIWORD(wParam);
+  wchar_t className[64] = {};
+  GetClassNameW(control, className, 64);
+  for (const ControlNotices& kind : kStandardControls) {
+    if (lstrcmpiW(className, kind.className) != 0) continue;
+    if (std::ranges::find(kind.commands, code) != kind.commands.end()) return EventKind::Command;
+    return kind.focusLost != 0 && code == kind.focusLost ? EventKind::FocusLeft : EventKind::Other;
+  }
+  return EventKind::Command;
+}
+
+bool IsPushButton(HWND window) {
+  wchar_t className[16] = {};
+  if (!window || !GetClassNameW(window, className, 16) || lstrcmpiW(className, L"Button") != 0) return false;
+  const LONG type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+}
+
+}  // namespace
+
+Form::Form() { Forms().push_back(this); }
+
+Form::~Form() { std::erase(Forms(), this); }
+
+bool Form::RunCommand(const std::function<void()>& command) {
+  if (commandRunning_) return false;
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  };
+  {
+    Running running(commandRunning_);
+    command();
+  }
+  if (closePending_) {
+    closePending_ = false;
+    if (handle()) SendMessageW(handle(), WM_CLOSE, 0, 0);
+  }
+  return true;
+}
+
+void Form::SetDefaultButton(int id) {
+  if (defaultButton_ != 0)
+    if (HWND old = GetDlgItem(handle(), defaultButton_)) SetButtonDefault(old, false);
+  defaultButton_ = id;
+  if (id != 0)
+    if (HWND button = GetDlgItem(handle(), id)) SetButtonDefault(button, true);
+}
+
+bool Form::PressButtonForKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || !handle() || (message.hwnd != handle() && !IsChild(handle(), message.hwnd)))
+    return false;
+  const bool enter = message.wParam == VK_RETURN;
+  if (!enter && message.wParam != VK_ESCAPE) return false;
+  HWND focus = GetFocus();
+  // A control that takes the key itself (an open drop-down list closes with it).
+  if (focus && IsChild(handle(), focus)) {
+    const LRESULT wanted = SendMessageW(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
+    if (wanted & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+  }
+  HWND button = nullptr;
+  if (enter && IsPushButton(focus) && IsChild(handle(), focus)) {
+    button = focus;
+  } else {
+    const int id = enter ? defaultButton_ : cancelButton_;
+    if (id != 0) button = GetDlgItem(handle(), id);
+  }
+  if (!button) return false;
+  if (IsWindowEnabled(button) && IsWindowVisible(button))
+    SendMessageW(handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  return true;
+}
+
+void Form::Validate(int) {}
+
+LRESULT Form::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (KindOf(message, wParam, lParam)) {
+    case EventKind::Command: {
+      LRESULT result = 0;
+      RunCommand([&] { result = HandleMessage(message, wParam, lParam); });
+      return result;
+    }
+    case EventKind::FocusLeft:
+      if (FocusStaysInForm()) RunCommand([&] { Validate(LOWORD(wParam)); });
+      break;
+    case EventKind::Other:
+      // Closing under a running command would pull its window away: it closes afterwards.
+      if (message == WM_CLOSE && commandRunning_) {
+        closePending_ = true;
+        return 0;
+      }
+      break;
+  }
+  return HandleMessage(message, wParam, lParam);
+}
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -41,16 +191,34 @@ bool Form::FocusStaysInForm() const {
   return focus && handle() && IsChild(handle(), focus);
 }
 
-void RunUntilClosed(const Window& window) {
+HWND ActiveFormWindow() {
+  for (auto form = Forms().rbegin(); form != Forms().rend(); ++form)
+    if ((*form)->handle() && IsWindowVisible((*form)->handle())) return (*form)->handle();
+  return nullptr;
+}
+
+bool IsRunningCommand(HWND window) {
+  const Form* form = FormHolding(window);
+  return form && form->CommandRunning();
+}
+
+bool RunAsCommandOf(HWND window, const std::function<void()>& command) {
+  if (Form* form = FormHolding(window)) return form->RunCommand(command);
+  command();
+  return true;
+}
+
+void RunUntilClosed(Form& form) {
   MSG message;
-  while (window.handle()) {
+  while (form.handle()) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       // Leave a quit request for whoever runs the loop below this one.
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
-    if (window.handle() && IsDialogMessageW(window.handle(), &message)) continue;
+    if (form.PressButtonForKey(message)) continue;
+    if (form.handle() && IsDialogMessageW(form.handle(), &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

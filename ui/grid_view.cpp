@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "ui/form.h"
 #include "ui/twips.h"
 
 namespace ui {
@@ -237,13 +238,22 @@ void GridView::MoveTo(int row, int column, bool extend) {
   }
   EnsureVisible(row, column);
   ModelChanged();
-  if (!extend && (row != oldRow || column != oldColumn) && onEnterCell) {
-    onEnterCell();
-    ModelChanged();
-  }
+  if (!extend && (row != oldRow || column != oldColumn)) Raise(onEnterCell);
+}
+
+void GridView::Raise(const std::function<void()>& event) {
+  if (!event) return;
+  RunAsCommandOf(handle(), event);
+  ModelChanged();
 }
 
 void GridView::OnKey(WPARAM key) {
+  if (IsRunningCommand(handle())) return;
+  // Space clicks the current cell, as for a check box.
+  if (key == VK_SPACE) {
+    if (!model_.IsFixed(model_.CurrentRow(), model_.CurrentColumn())) Raise(onClick);
+    return;
+  }
   const Axis rows = Rows(), columns = Columns();
   const std::vector<int> shownRows = Shown(rows.size, model_.FixedRows());
   const std::vector<int> shownColumns = Shown(columns.size, model_.FixedColumns());
@@ -422,6 +432,7 @@ void GridView::PaintCell(HDC dc, const CellBlock& block, const RECT& area, bool 
 }
 
 void GridView::OnButtonDown(POINT point, bool extend) {
+  if (IsRunningCommand(handle())) return;
   SetFocus(handle());
   const int border = ResizableBorderAt(point);
   if (border >= 0) {
@@ -457,10 +468,7 @@ void GridView::OnButtonUp(POINT) {
   const bool clicked = drag_ == Drag::Select;
   drag_ = Drag::None;
   if (GetCapture() == handle()) ReleaseCapture();
-  if (clicked && onClick) {
-    onClick();
-    ModelChanged();
-  }
+  if (clicked) Raise(onClick);
 }
 
 LRESULT GridView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

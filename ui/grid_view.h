@@ -2,9 +2,9 @@
 // columns stay in place while the others scroll (both scroll bars, the model's top row); rows
 // and columns of size 0 are not shown; equal neighbours merge as the model says; each cell has
 // its colours, bold text, alignment and a picture from an image list. The user makes a cell
-// current with the mouse or the keyboard (raising onEnterCell), clicks cells (onClick), selects
-// a block by dragging or with Shift, and widens or narrows columns by dragging the border
-// between two headings when the model allows it.
+// current with the mouse or the keyboard (raising onEnterCell), clicks cells or presses Space
+// (onClick), selects a block by dragging or with Shift, and widens or narrows columns by
+// dragging the border between two headings when the model allows it.
 #pragma once
 
 #include <windows.h>
@@ -47,8 +47,11 @@ class GridView : public Window {
   // Draws the whole client area (double-buffered by WM_PAINT, also used by WM_PRINTCLIENT).
   void Paint(HDC dc);
 
+  // The user's events, each run as a command of the form that holds the grid (form.h): while
+  // that form runs a command the grid takes no clicks or keys.
   std::function<void()> onEnterCell;  // the user made another cell current
-  std::function<void()> onClick;      // the user clicked a scrolling cell (now the current one)
+  std::function<void()> onClick;      // the user clicked a scrolling cell (now the current one),
+                                      // or pressed Space on the current one
 
  private:
   // Pixel positions of the rows or columns: fixed ones from 0, the others from the end of the
@@ -73,6 +76,7 @@ class GridView : public Window {
   // Makes (row, column) current, or extends the selection to it; raises onEnterCell when the
   // current cell changed.
   void MoveTo(int row, int column, bool extend);
+  void Raise(const std::function<void()>& event);
   void OnKey(WPARAM key);
   void OnButtonDown(POINT point, bool extend);
   void OnMouseMove(POINT point);

@@ -1,6 +1,7 @@
 #include "ui/message_box.h"
 
 #include "common/text.h"
+#include "ui/form.h"
 
 namespace ui {
 namespace {
@@ -13,6 +14,7 @@ MessageBoxFunction& Replacement() {
 }  // namespace
 
 int ShowMessage(const std::string& text, const std::string& title, UINT flags, HWND owner) {
+  if (!owner) owner = ActiveFormWindow();
   if (Replacement()) return Replacement()(owner, text, title, flags);
   // Boxes without an owner still come to the front: the programs often show them before any window.
   if (!owner) flags |= MB_SETFOREGROUND;

@@ -10,11 +10,14 @@
 namespace ui {
 
 // Shows a message box (MB_* flags: buttons, icon, default button) and returns the button
-// pressed (IDOK, IDYES, IDNO, ...). Text and title are UTF-8.
+// pressed (IDOK, IDYES, IDNO, ...). Text and title are UTF-8. The box belongs to `owner` or, when
+// none is named, to the form that is open (ActiveFormWindow), which stays disabled until the box
+// is answered; with no form open it belongs to nobody and comes to the front.
 int ShowMessage(const std::string& text, const std::string& title, UINT flags, HWND owner = nullptr);
 
 using MessageBoxFunction = std::function<int(HWND owner, const std::string& text, const std::string& title, UINT flags)>;
-// Replaces the system's message box; an empty function restores it.
+// Replaces the system's message box (given the owner the box would have); an empty function
+// restores it.
 void SetMessageBoxFunction(MessageBoxFunction function);
 
 }  // namespace ui

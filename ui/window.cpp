@@ -81,6 +81,8 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
+LRESULT Window::Receive(UINT message, WPARAM wParam, LPARAM lParam) { return HandleMessage(message, wParam, lParam); }
+
 LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* self = nullptr;
   if (message == WM_NCCREATE) {
@@ -94,7 +96,7 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPA
 
   LRESULT result = 0;
   try {
-    result = self->HandleMessage(message, wParam, lParam);
+    result = self->Receive(message, wParam, lParam);
   } catch (...) {
     result = DefWindowProcW(window, message, wParam, lParam);
   }

@@ -56,6 +56,9 @@ class Window {
   // system refuses.
   void Create(const WindowCreateArgs& args);
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Where every message arrives first; by default straight to HandleMessage. A kind of window
+  // that decides whether its messages run at all (Form) sits here.
+  virtual LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

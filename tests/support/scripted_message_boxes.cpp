@@ -7,9 +7,9 @@
 #include "ui/message_box.h"
 
 ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<int> answers) : answers_(answers.begin(), answers.end()) {
-  ui::SetMessageBoxFunction([this](HWND, const std::string& text, const std::string& title, UINT flags) {
+  ui::SetMessageBoxFunction([this](HWND owner, const std::string& text, const std::string& title, UINT flags) {
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-    shown_.push_back({text, title, flags});
+    shown_.push_back({text, title, flags, owner});
     if ((flags & MB_TYPEMASK) == MB_OK) return IDOK;
     if (answers_.empty()) {
       ADD_FAILURE() << "unscripted question: " << text;

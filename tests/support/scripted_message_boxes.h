@@ -13,6 +13,7 @@ struct ShownMessage {
   std::string text;
   std::string title;
   UINT flags = 0;
+  HWND owner = nullptr;  // the window the box belongs to (disabled while it is up)
 
   UINT Buttons() const { return flags & MB_TYPEMASK; }
   UINT Icon() const { return flags & MB_ICONMASK; }

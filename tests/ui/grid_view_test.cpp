@@ -174,6 +174,18 @@ TEST_F(GridViewTest, MouseAndKeysMoveTheCurrentCellAndRaiseTheEvents) {
   EXPECT_EQ(model_.CurrentRow(), 4);
 }
 
+TEST_F(GridViewTest, SpaceClicksTheCurrentCell) {
+  Click(Centre(4, 3));
+  ASSERT_EQ(clicks_, 1);
+  SendMessageW(view_->handle(), WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(clicks_, 2);
+  EXPECT_EQ(model_.CurrentRow(), 4) << "the current cell stays";
+  EXPECT_EQ(model_.CurrentColumn(), 3);
+  model_.SetCurrentRow(1);  // a heading is no cell to work on
+  SendMessageW(view_->handle(), WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(clicks_, 2);
+}
+
 TEST_F(GridViewTest, DraggingAHeadingBorderResizesItsColumn) {
   const RECT heading = view_->CellArea(1, 2);
   const int y = (heading.top + heading.bottom) / 2;
