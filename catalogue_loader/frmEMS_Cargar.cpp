@@ -87,8 +87,10 @@ frmEMS_Cargar::frmEMS_Cargar() : imlChk_(kCheckSize, kCheckSize) {
   grdEMS_->onEnterCell = [this] { grdEMS_EnterCell(); };
   grdEMS_->onClick = [this] { grdEMS_Click(); };
 
-  // Form_Load
-  if (subCtrIni()) {
+  // Form_Load: a command like any other, so that nothing of the user runs in the middle of it.
+  bool failed = true;
+  RunCommand([&] { failed = subCtrIni(); });
+  if (failed) {
     Destroy();
     throw AppError{364, "Object was unloaded"};
   }
@@ -103,31 +105,32 @@ void frmEMS_Cargar::ReportError(const std::string& text, const AppError& error) 
 
 bool frmEMS_Cargar::subCtrIni() {
   bool failed = true;
-  busy_ = true;
   if (!SetUpGrid(grid_)) {
     Form_Resize();
-    if (!ScanCompanyFolder(grid_, identifiers_)) {
-      RefreshImportMarks(grid_, true);
-      failed = false;
-      previous_ = {};
-      HighlightCurrentCell();
-    }
+    failed = ScanFolderIntoGrid();
   }
-  busy_ = false;
   grdEMS_->ModelChanged();
   return failed;
 }
 
+bool frmEMS_Cargar::ScanFolderIntoGrid() {
+  const bool abandoned = ScanCompanyFolder(grid_, identifiers_);
+  if (!abandoned) RefreshImportMarks(grid_, true);
+  // However the scan ended, the highlight and the toolbar follow the rows the grid now has.
+  HighlightCurrentCell();
+  return abandoned;
+}
+
 void frmEMS_Cargar::HighlightCurrentCell() {
-  busy_ = true;
   try {
     const int row = grid_.CurrentRow(), column = grid_.CurrentColumn();
-    const bool previousInside = previous_.row < grid_.RowCount() && previous_.column < grid_.ColumnCount();
-    if (previousInside && previous_.row >= grid_.FixedRows() && previous_.column >= grid_.FixedColumns()) {
-      ui::GridCell& left = grid_.Cell(previous_.row, previous_.column);
-      if (left.backColour == kHighlightColour) {
-        left.backColour = grid_.colours.back;
-        left.bold = false;
+    // Wherever a highlight is (a sort moves it with its row), it goes: only the current cell has one.
+    for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) {
+      for (int c = grid_.FixedColumns(); c < grid_.ColumnCount(); ++c) {
+        ui::GridCell& cell = grid_.Cell(r, c);
+        if (cell.backColour != kHighlightColour) continue;
+        cell.backColour = grid_.colours.back;
+        cell.bold = false;
       }
     }
     if (!grid_.IsFixed(row, column)) {
@@ -138,8 +141,6 @@ void frmEMS_Cargar::HighlightCurrentCell() {
         entered.bold = true;
       }
     }
-    previous_ = {row, column};
-
     const int firstDataRow = grid_.FixedRows(), lastRow = grid_.RowCount() - 1;
     tbarEMS_->EnableButton("Guardar", true);
     tbarEMS_->EnableButton("Primero", row > firstDataRow);
@@ -150,7 +151,6 @@ void frmEMS_Cargar::HighlightCurrentCell() {
   } catch (const AppError& error) {
     ReportError("Error al actualizar los datos de la pantalla", error);
   }
-  busy_ = false;
 }
 
 void frmEMS_Cargar::GoToRow(int row) {
@@ -181,14 +181,9 @@ void frmEMS_Cargar::Form_Resize() {
                  inner.bottom * ui::TwipsPerPixelY() - kGridTop - kBottomMargin);
 }
 
-void frmEMS_Cargar::grdEMS_EnterCell() {
-  if (!busy_) HighlightCurrentCell();
-  AfterEvent();
-}
+void frmEMS_Cargar::grdEMS_EnterCell() { HighlightCurrentCell(); }
 
 void frmEMS_Cargar::grdEMS_Click() {
-  // While the window rebuilds the grid (a question of the scan is open) the rows are not whole.
-  if (busy_) return;
   try {
     if (grid_.CurrentColumn() == ColumnWithKey(grid_, "EMS_IMP_CAT1")) {
       std::string& state = grid_.Cell(grid_.CurrentRow(), kImportStateColumn).text;
@@ -201,13 +196,9 @@ void frmEMS_Cargar::grdEMS_Click() {
     }
   } catch (const AppError&) {
   }
-  AfterEvent();
 }
 
 void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
-  // While the window rebuilds the grid (a question of the scan is open) commands would work on
-  // half a grid: they wait for the user to give them again.
-  if (busy_) return;
   try {
     const int row = grid_.CurrentRow(), firstDataRow = grid_.FixedRows();
     if (Is(key, "Guardar")) {
@@ -221,18 +212,15 @@ void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
       std::string folder =
           BrowseForFolder(handle(), "Selecciona la carpeta donde se encuentran las empresas.", ScanFolder());
       if (folder.empty()) return;
-      busy_ = true;
-      previous_ = {};
       AddTrailingBackslash(folder);
       SetScanFolder(folder);
-      if (!ScanCompanyFolder(grid_, identifiers_)) RefreshImportMarks(grid_, true);
-      busy_ = false;
+      ScanFolderIntoGrid();
     } else if (Is(key, "Eliminar")) {
       tbarEMS_ButtonMenuClick("Elim_EMA");
-    } else if (Is(key, "Ord_as")) {
-      grid_.SortBySelection(ui::SortOrder::Ascending);
-    } else if (Is(key, "Ord_desc")) {
-      grid_.SortBySelection(ui::SortOrder::Descending);
+    } else if (Is(key, "Ord_as") || Is(key, "Ord_desc")) {
+      grid_.SortBySelection(Is(key, "Ord_as") ? ui::SortOrder::Ascending : ui::SortOrder::Descending);
+      // The highlighted cell moved with its row: the highlight goes back to the current cell.
+      HighlightCurrentCell();
     } else if (Is(key, "Primero")) {
       if (row > firstDataRow) {
         GoToRow(firstDataRow);
@@ -253,12 +241,10 @@ void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
       Destroy();
     }
   } catch (const AppError&) {
-    busy_ = false;
   }
 }
 
 void frmEMS_Cargar::tbarEMS_ButtonMenuClick(const std::string& key) {
-  if (busy_) return;
   auto confirmed = [&](const std::string& question, UINT defaultButton) {
     return ui::ShowMessage(question, kWindowCaption, MB_YESNO | MB_ICONERROR | defaultButton, handle()) == IDYES;
   };
@@ -289,15 +275,6 @@ void frmEMS_Cargar::tbarEMS_ButtonMenuClick(const std::string& key) {
   }
 }
 
-void frmEMS_Cargar::AfterEvent() {
-  if (closePending_ && !busy_ && handle()) {
-    closePending_ = false;
-    Destroy();
-    return;
-  }
-  if (grdEMS_) grdEMS_->ModelChanged();
-}
-
 LRESULT frmEMS_Cargar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
@@ -309,7 +286,7 @@ LRESULT frmEMS_Cargar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (command != 0 && button.command == command) tbarEMS_ButtonClick(button.key);
       for (const ui::MenuEntryDesign& entry : kEliminarMenu)
         if (entry.command == command) tbarEMS_ButtonMenuClick(entry.key);
-      AfterEvent();
+      if (grdEMS_) grdEMS_->ModelChanged();
       return 0;
     }
     case WM_NOTIFY: {
@@ -317,13 +294,6 @@ LRESULT frmEMS_Cargar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       if (tbarEMS_ && tbarEMS_->HandleNotify(*reinterpret_cast<const NMHDR*>(lParam), result)) return result;
       break;
     }
-    case WM_CLOSE:
-      // Closing while the grid is rebuilt would close the catalogue under the scan: later.
-      if (busy_) {
-        closePending_ = true;
-        return 0;
-      }
-      break;
     case WM_DESTROY:  // Form_Unload, never refused
       CloseCatalogueDatabase();
       break;

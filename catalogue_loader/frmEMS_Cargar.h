@@ -29,7 +29,8 @@ class frmEMS_Cargar : public ui::Form {
 
   // Lays the grid out, scans the scan folder and draws the marks; true on failure.
   bool subCtrIni();
-  // Moves the highlight to the current cell and sets the toolbar's states.
+  // Moves the highlight to the current cell (no other cell keeps one) and sets the toolbar's
+  // states.
   void HighlightCurrentCell();
   // Makes the row current and scrolls it into view.
   void GoToRow(int row);
@@ -41,19 +42,18 @@ class frmEMS_Cargar : public ui::Form {
   ui::GridModel& grid() { return grid_; }
   ui::GridView& grdEMS() { return *grdEMS_; }
   ui::Toolbar& tbarEMS() { return *tbarEMS_; }
-  bool busy() const { return busy_; }
+  // While the window works on the grid (one of its commands runs), the grid takes no clicks or
+  // keys and the toolbar no commands; a close waits for the command's end.
+  bool busy() const { return CommandRunning(); }
 
  private:
-  struct Cell {
-    int row = -1, column = -1;
-  };
-
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Form_Resize();
   void grdEMS_EnterCell();
   void grdEMS_Click();
-  // After every event: a close asked for while the window was busy happens now.
-  void AfterEvent();
+  // Scans the scan folder into the laid-out grid and draws its marks; true when the scan was
+  // abandoned. Either way the highlight and the toolbar then follow the new rows.
+  bool ScanFolderIntoGrid();
   void ReportError(const std::string& text, const AppError& error);
 
   ui::GridModel grid_;
@@ -63,9 +63,6 @@ class frmEMS_Cargar : public ui::Form {
   ui::ImageList imlChk_;
   std::unique_ptr<ui::Toolbar> tbarEMS_;
   std::unique_ptr<ui::GridView> grdEMS_;
-  bool busy_ = false;
-  bool closePending_ = false;
-  Cell previous_;
 };
 
 // Creates and shows the window, maximised, not modal, without an owner. Loading it lays out

@@ -39,6 +39,13 @@ ui::GridModel LoaderTest::Scan(bool abandoned) {
   return grid;
 }
 
+void RefuseCatalogueDeletes(const std::string& cataloguePath) {
+  db::Connection connection;
+  connection.Open(JetConnectionText(cataloguePath, CatalogueDatabasePassword()), 30);
+  connection.Execute(
+      "CREATE TRIGGER NoDeletes BEFORE DELETE ON Empresas BEGIN SELECT RAISE(ABORT, 'no se puede borrar'); END");
+}
+
 std::vector<CatalogueRow> CatalogueRowsOf(const std::string& cataloguePath) {
   db::Connection connection;
   connection.Open(JetConnectionText(cataloguePath, CatalogueDatabasePassword()), 30);

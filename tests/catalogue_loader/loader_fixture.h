@@ -56,5 +56,8 @@ std::vector<std::string> ColumnOf(const ui::GridModel& grid, const std::string& 
 int RowOfFile(const ui::GridModel& grid, const std::string& name);
 // The identifier stored in a company file (DatosGenerales.GUID_EMS); "<Null>" for Null.
 std::string StoredIdentifier(const std::string& path);
+// Makes the catalogue refuse to delete its rows (each delete fails with an error of the
+// database), as a catalogue that cannot be written does.
+void RefuseCatalogueDeletes(const std::string& cataloguePath);
 // A fixed clock at the given time.
 void SetFixedClock(int year, int month, int day, int hour, int minute, int second);

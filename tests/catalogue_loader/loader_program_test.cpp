@@ -24,8 +24,8 @@ constexpr COLORREF kNavy = RGB(0, 0, 128), kRed = RGB(255, 0, 0), kYellow = RGB(
 
 // The window's controls and commands (frmEMS_Cargar.h).
 const std::string kToolbar = "100", kGrid = "101";
-const std::string kGuardar = "201", kExplorar = "202", kOrdAs = "204";
-const std::string kPrimero = "206", kAnterior = "207", kSiguiente = "208", kUltimo = "209";
+const std::string kGuardar = "201", kExplorar = "202", kOrdAs = "204", kOrdDesc = "205";
+const std::string kPrimero = "206", kAnterior = "207", kSiguiente = "208", kUltimo = "209", kSalir = "210";
 const std::string kElimEma = "301", kElimEms = "303";
 
 // Where grdEMS draws its cells: the layout's widths and heights in twips, turned into pixels
@@ -51,6 +51,11 @@ std::string ClickCell(int row, int column) {
   return "clickat " + kGrid + " " + std::to_string(centre.x) + " " + std::to_string(centre.y);
 }
 std::string Press(const std::string& command) { return "press " + kToolbar + " " + command; }
+// A toolbar button clicked with the real mouse, `clicks` times at once.
+std::string MousePress(const std::string& command, int clicks) {
+  return "mousepress " + kToolbar + " " + command + " " + std::to_string(clicks);
+}
+std::string ReadButton(const std::string& command) { return "readbutton " + kToolbar + " " + command; }
 
 class LoaderProgram : public ::testing::Test {
  protected:
@@ -100,6 +105,11 @@ class LoaderProgram : public ::testing::Test {
     Texts texts;
     for (const RobotDialog& dialog : run.dialogs) texts.push_back(dialog.text);
     return texts;
+  }
+  Texts FilesOf(const std::string& folder) const {
+    Texts names;
+    for (const auto& [name, contents] : FilesBelow(folder)) names.push_back(name);
+    return names;
   }
   Texts CatalogueNames() const {
     Texts names;
@@ -212,9 +222,8 @@ TEST_F(LoaderProgram, MovingThroughTheRowsSetsTheButtonsAndScrolls) {
     const std::string number = std::to_string(100 + i);
     AddCompany(CompanyFolder(), "Tsle" + number + ".md_", "Empresa " + number);
   }
-  auto read = [](const std::string& command) { return "readbutton " + kToolbar + " " + command; };
-  const RobotRun run = Run({"waitwindow", ClickCell(3, kName), Press(kUltimo), Press(kAnterior), read(kSiguiente),
-                            Press(kSiguiente), read(kSiguiente), read(kUltimo), "screenshot " + Shot("last"),
+  const RobotRun run = Run({"waitwindow", ClickCell(3, kName), Press(kUltimo), Press(kAnterior), ReadButton(kSiguiente),
+                            Press(kSiguiente), ReadButton(kSiguiente), ReadButton(kUltimo), "screenshot " + Shot("last"),
                             Press(kPrimero), "screenshot " + Shot("first"), "close"});
   ASSERT_EQ(run.controls.size(), 3u) << run.log;
   EXPECT_TRUE(run.controls[0].enabled) << "on the second-to-last row";
@@ -231,6 +240,75 @@ TEST_F(LoaderProgram, MovingThroughTheRowsSetsTheButtonsAndScrolls) {
   EXPECT_NE(GridPixel(Shot("last"), CellCentre(3, kName)), kYellow);
   // "Primero" goes back above the top row: the first data row is the top row again.
   EXPECT_EQ(GridPixel(Shot("first"), {x, CellCentre(3, kName).y}), kYellow);
+}
+
+TEST_F(LoaderProgram, GuardarStoresOnceHoweverOftenItIsClicked) {
+  AddCompany(elsewhere_.path(), "TsleA.md_", "Empresa A");
+  AddCompany(elsewhere_.path(), "TsleB.md_", "Empresa B");
+  // Twice at once, then again while the count is showing.
+  const RobotRun run = Run({"answer OK", "waitwindow", Press(kExplorar), "folder " + elsewhere_.path(),
+                            MousePress(kGuardar, 2), "waitdialog", MousePress(kGuardar, 1), "wait 500", "answer OK"});
+  EXPECT_EQ(DialogTexts(run), (Texts{kNoFiles, "Selecciona la carpeta donde se encuentran las empresas.",
+                                     "Se cargaron 2 empresas al catálogo."}));
+  EXPECT_EQ(run.dialogs.back().icon, "information");
+  EXPECT_EQ(CatalogueNames(), (Texts{"Empresa A", "Empresa B"})) << "each company stored once";
+  EXPECT_EQ(FilesOf(CompanyFolder()), (Texts{"TsleA.md_", "TsleB.md_"})) << "each file copied once";
+}
+
+TEST_F(LoaderProgram, NoCommandRunsWhileTheErrorOfAFailedClearIsShowing) {
+  AddCatalogueCompany("TsleConocida.md_", "Conocida");
+  AddCompany(CompanyFolder(), "TsleNueva.md_", "Nueva");
+  RefuseCatalogueDeletes(install_.CataloguePath());
+  for (const std::string& button : {kGuardar, kSalir}) {
+    SCOPED_TRACE(button);
+    const RobotRun run = Run({"waitwindow", "command " + kElimEms, "answer Yes", "waitdialog", MousePress(button, 1),
+                              "wait 500", "answer OK", "wait 300", "read " + kGrid, "close"});
+    ASSERT_EQ(run.dialogs.size(), 2u) << run.log;
+    EXPECT_EQ(run.dialogs[1].title, "Borrar datos de las empresas");
+    EXPECT_EQ(run.dialogs[1].text.rfind("Error al abrir la base de datos de la seleccion de empresas\r\nError # ", 0), 0u)
+        << run.dialogs[1].text;
+    ASSERT_EQ(run.controls.size(), 1u) << run.log;
+    EXPECT_TRUE(run.controls[0].shown) << "the window is still there after the rescan";
+    EXPECT_EQ(CatalogueNames(), (Texts{"Conocida"})) << "nothing cleared and nothing saved";
+  }
+}
+
+TEST_F(LoaderProgram, SpaceTogglesTheImportMarkAsAClickDoes) {
+  for (const std::string letter : {"A", "B"}) AddCompany(CompanyFolder(), "Tsle" + letter + ".md_", "Empresa " + letter);
+  // A: clicked, then Space twice (refused); B: clicked, then Space once (imported).
+  const RobotRun run = Run({"waitwindow", ClickCell(3, kName), Press(kOrdAs), ClickCell(3, kCheck), "keyboard Space",
+                            "keyboard Space", "wait 300", ClickCell(4, kCheck), "keyboard Space", "wait 300",
+                            "screenshot " + Shot("marks"), Press(kGuardar), "answer OK"});
+  EXPECT_EQ(DialogTexts(run), (Texts{"Se cargaron 1 empresas al catálogo."}));
+  EXPECT_EQ(CatalogueNames(), (Texts{"Empresa B"}));
+  EXPECT_EQ(CheckBack(Shot("marks"), 3), kRed);
+  EXPECT_FALSE(Ticked(Shot("marks"), 3));
+  EXPECT_EQ(CheckBack(Shot("marks"), 4), kNavy);
+  EXPECT_TRUE(Ticked(Shot("marks"), 4));
+}
+
+TEST_F(LoaderProgram, ExplorarOnAFolderWithoutCompaniesDisablesTheMoves) {
+  for (const std::string letter : {"A", "B"}) AddCompany(CompanyFolder(), "Tsle" + letter + ".md_", "Empresa " + letter);
+  const RobotRun run = Run({"waitwindow", Press(kExplorar), "folder " + elsewhere_.path(), "answer OK",
+                            ReadButton(kGuardar), ReadButton(kPrimero), ReadButton(kAnterior), ReadButton(kSiguiente),
+                            ReadButton(kUltimo), "close"});
+  EXPECT_EQ(DialogTexts(run), (Texts{"Selecciona la carpeta donde se encuentran las empresas.", kNoFiles}));
+  Texts states;
+  for (const RobotControl& button : run.controls) states.push_back(button.text + (button.enabled ? " on" : " off"));
+  EXPECT_EQ(states, (Texts{"Guardar on", "Primer off", "Anterior off", "Siguiente off", "Último off"}));
+}
+
+TEST_F(LoaderProgram, OnlyTheCurrentCellStaysHighlightedThroughSorts) {
+  for (const std::string letter : {"A", "B", "C"}) AddCompany(CompanyFolder(), "Tsle" + letter + ".md_", "Empresa " + letter);
+  // Sorted by name first; then the first row's name is highlighted, sorted to the bottom, another
+  // cell clicked and the rows sorted back.
+  const RobotRun run = Run({"waitwindow", ClickCell(3, kName), Press(kOrdAs), ClickCell(4, kName), ClickCell(3, kName),
+                            Press(kOrdDesc), ClickCell(4, kName), Press(kOrdAs), "screenshot " + Shot("sorted"),
+                            "close"});
+  std::vector<int> highlighted;
+  for (int row = 3; row <= 5; ++row)
+    if (GridPixel(Shot("sorted"), {ColumnLeft(kName) + 2, CellCentre(row, kName).y}) == kYellow) highlighted.push_back(row);
+  EXPECT_EQ(highlighted, std::vector<int>{4}) << "the current cell, and no other";
 }
 
 }  // namespace

@@ -384,4 +384,70 @@ TEST_F(LoaderWindow, ClearingTheCatalogueMarksEveryCompanyForImport) {
   EXPECT_EQ(ColumnOf(grid(), "EMS_IMP_CAT2"), (Texts{"Importar Empresa"}));
 }
 
+TEST_F(LoaderWindow, ItsMessagesBelongToTheWindowWhoeverShowsThem) {
+  AddCompanies({"TsleA.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  window_->Show();
+  const HWND window = window_->handle();
+  ScriptedMessageBoxes boxes({IDNO});
+  Command("Elim_EMS");  // the window's own question
+  Command("Guardar");   // the count, which the catalogue writer shows
+  ASSERT_EQ(boxes.Texts(), (Texts{"¿ Deseas eliminar TODOS los datos de la selección de empresas ?",
+                                  "Se cargaron 1 empresas al catálogo."}));
+  for (const ShownMessage& shown : boxes.shown()) EXPECT_EQ(shown.owner, window) << shown.text;
+}
+
+struct Rebuild {
+  const char* name;
+  bool brokenFile;  // the folder Explorar chooses holds a file that does not open (answered No)
+};
+
+TEST_F(LoaderWindow, EveryRebuildOfTheGridSetsTheToolbar) {
+  AddCompanies({"TsleA.md_", "TsleB.md_", "TsleC.md_"}, CompanyFolder());
+  const Rebuild cases[] = {
+      {"Explorar on a folder without companies", false},
+      {"Explorar abandoned at a file that does not open", true},
+  };
+  for (const Rebuild& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder chosen;
+    if (c.brokenFile) WriteWholeFile(chosen.path() + "TsleRota.md_", "no es una base de datos");
+    UseCatalogue({});  // the last window closed it
+    SetScanFolder(CompanyFolder());
+    ASSERT_EQ(Open(), Texts{});
+    ASSERT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero on", "Anterior on", "Siguiente off", "Ultimo off"}));
+    SetFolderDialogFunction([&](HWND, const std::string&, const std::string&) { return chosen.path(); });
+    ScriptedMessageBoxes boxes(c.brokenFile ? std::vector<int>{IDNO} : std::vector<int>{});
+    Command("Explorar");
+    ASSERT_EQ(grid().RowCount(), 3) << "no data rows";
+    EXPECT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero off", "Anterior off", "Siguiente off", "Ultimo off"}));
+    window_.reset();
+  }
+}
+
+TEST_F(LoaderWindow, OnlyTheCurrentCellIsEverHighlighted) {
+  AddCompanies({"TsleA.md_", "TsleB.md_", "TsleC.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  const int name = Column("EMS_NOM");
+  auto highlighted = [&] {
+    std::vector<std::pair<int, int>> cells;
+    for (int row = grid().FixedRows(); row < grid().RowCount(); ++row)
+      for (int column = grid().FixedColumns(); column < grid().ColumnCount(); ++column)
+        if (grid().Cell(row, column).backColour == kYellow || grid().Cell(row, column).bold) cells.push_back({row, column});
+    return cells;
+  };
+  const std::vector<std::pair<int, int>> current = {{3, name}}, below = {{4, name}};
+  // The first row's name sorted to the bottom, another cell clicked, the rows sorted back.
+  ClickCell(3, name);
+  Command("Ord_as");
+  EXPECT_EQ(highlighted(), current);
+  ClickCell(4, name);
+  ClickCell(3, name);
+  Command("Ord_desc");
+  EXPECT_EQ(highlighted(), current) << "the highlight stays with the current cell, not with its row";
+  ClickCell(4, name);
+  Command("Ord_as");
+  EXPECT_EQ(highlighted(), below);
+}
+
 }  // namespace
