@@ -74,6 +74,10 @@ frmTipoInst::frmTipoInst() {
     if (design.kind == ControlKind::LockedTextBox)
       ui::GiveColourProperties(control, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT));
   }
+  // For the keyboard: Enter applies (the window's purpose, asked for when the type was chosen),
+  // Escape cancels.
+  SetDefaultButton(kCmdOK);
+  SetCancelButton(kCmdSalir);
 }
 
 int frmTipoInst::Say(const std::string& text, UINT flags) { return ui::ShowMessage(text, Caption(), flags, handle()); }
@@ -88,20 +92,19 @@ LRESULT frmTipoInst::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return Form::HandleMessage(message, wParam, lParam);
 }
 
+void frmTipoInst::Validate(int id) {
+  if (id == kCbTipoInst) ChooseType();
+  if (id == kCbUbic) ChooseDrive();
+}
+
 void frmTipoInst::OnCommand(int id, int code) {
   switch (id) {
     case kCbTipoInst:
-    case kCbUbic: {
-      // Validation, then the focus-lost event, when the focus moves on to another control.
-      const bool validate = code == CBN_KILLFOCUS && FocusStaysInForm();
-      if (code == CBN_SELCHANGE || validate) {
-        if (id == kCbTipoInst) ChooseType();
-        else ChooseDrive();
-      }
-      if (validate) FieldLostFocus(id);
+    case kCbUbic:
+      if (code == CBN_SELCHANGE) Validate(id);  // the same choice as when the list is left
+      if (code == CBN_KILLFOCUS && FocusStaysInForm()) FieldLostFocus(id);
       if (code == CBN_SETFOCUS && FocusCameWithinForm()) FieldGotFocus(id);
       break;
-    }
     case kTbTipoInstAct:
     case kTbUbic:
       if (code == EN_SETFOCUS && FocusCameWithinForm()) FieldGotFocus(id);

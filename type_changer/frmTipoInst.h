@@ -55,7 +55,7 @@ class frmTipoInst : public ui::Form {
   bool Load();
   // A new type picked in cbTipoInst, or the list losing the focus (validation).
   void ChooseType();
-  // Back to the type read at start; the location stays.
+  // Back to the type read at start, and so to the location read at start.
   void RestoreStartType();
   // A drive picked in cbUbic, or the list losing the focus.
   void ChooseDrive();
@@ -80,8 +80,11 @@ class frmTipoInst : public ui::Form {
  private:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnCommand(int id, int code);
+  // The type list or the drive list left for another control: the choice runs again.
+  void Validate(int id) override;
 
   void ShowLocationRow(bool driveList);
+  void ReturnToStartLocation();
   std::string DefaultLocalFolder() const;
   // A message of this window: its caption as title, owned by it.
   int Say(const std::string& text, UINT flags);

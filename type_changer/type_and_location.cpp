@@ -119,7 +119,14 @@ void frmTipoInst::ChooseType() {
     return;
   }
   const std::string newType = TypeAtPosition(position);
-  if (!EqualsIgnoringCase(newType, s.SelectedType) && !EqualsIgnoringCase(newType, s.StartType)) {
+  // The type did not change (the list is only left): what the user chose for it stays, a
+  // folder browsed to or a drive picked included.
+  if (EqualsIgnoringCase(newType, s.SelectedType)) {
+    s.SelectedType = newType;
+    s.Busy = false;
+    return;
+  }
+  if (!EqualsIgnoringCase(newType, s.StartType)) {
     const std::string question = "¿ Deseas modificar el tipo de instalación del programa de la versión : " +
                                  TypeDisplayName(s.StartType) + " a la versión : " + TypeDisplayName(newType) + " ?";
     if (Say(question, MB_ICONERROR | MB_YESNO) != IDYES) {
@@ -131,8 +138,7 @@ void frmTipoInst::ChooseType() {
   ui::SetListIndex(Control(kCbTipoInst), position);
 
   if (EqualsIgnoringCase(s.SelectedType, s.StartType)) {
-    // Back at the start type: the location held stays, whichever it is.
-    ui::SetControlText(Control(kTbUbic), s.TargetLocation);
+    ReturnToStartLocation();
   } else if (IsType(s.SelectedType, kTypeNetworkTerminal)) {
     // The server is searched for once; a second choice of the type reuses what was found.
     if (s.ServerLocation.empty()) {
@@ -157,8 +163,19 @@ void frmTipoInst::RestoreStartType() {
   const int position = TypePosition(state_.StartType);
   ui::SetListIndex(Control(kCbTipoInst), position);
   if (position < 0) ui::EnableControl(Control(kCmdOK), false);
+  const bool returning = !EqualsIgnoringCase(state_.SelectedType, state_.StartType);
   state_.SelectedType = state_.StartType;
+  if (returning && position >= 0) ReturnToStartLocation();
   state_.Busy = false;
+}
+
+// The type the window started with goes with the location it started with, whatever another
+// type left behind (a server that was not found leaves none).
+void frmTipoInst::ReturnToStartLocation() {
+  state_.TargetLocation = state_.StartLocation;
+  ui::SetControlText(Control(kTbUbic), state_.TargetLocation);
+  ShowLocationRow(false);
+  ui::EnableControl(Control(kCmdOK), true);
 }
 
 void frmTipoInst::ChooseDrive() {

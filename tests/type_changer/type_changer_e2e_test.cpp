@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -330,16 +331,110 @@ TEST_F(TypeChangerProgram, AMoveCopiesOnlyTheMissingFilesWithNormalAttributes) {
   EXPECT_EQ(Setting("Tessa110", "SharedCheck"), "Instalacion");
 }
 
-TEST_F(TypeChangerProgram, BackAtTheStartTypeTheLocalFolderChosenIsApplied) {
-  RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 0), "answer Yes", Pick(Form::kCbTipoInst, 1),
+TEST_F(TypeChangerProgram, BackAtTheStartTypeTheStartLocationIsApplied) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> away;  // steps that leave the start type
+  } cases[] = {
+      {"after a local type", {Pick(Form::kCbTipoInst, 0), "answer Yes"}},
+      {"after a network terminal without a server", {Pick(Form::kCbTipoInst, 3), "answer Yes", "answer OK"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CleanPrefix();
+    RecordInstallation("SERVIDOR", location_);
+    std::vector<std::string> script = {"waitwindow"};
+    script.insert(script.end(), c.away.begin(), c.away.end());
+    script.insert(script.end(), {Pick(Form::kCbTipoInst, 1), Step("read", Form::kTbUbic), Step("read", Form::kCmdOK),
+                                 Step("click", Form::kCmdOK)});
+    RobotRun run = Run(script);
+    ASSERT_EQ(run.controls.size(), 2u) << run.log;
+    EXPECT_EQ(run.controls[0].text, location_);
+    EXPECT_TRUE(run.controls[0].shown);
+    EXPECT_TRUE(run.controls[1].enabled) << "the change can be applied";
+    EXPECT_EQ(Setting("Tessa110", "Ubicacion"), location_);
+    EXPECT_EQ(Setting("Tessa110", "TipoSeguridad"), "SERVIDOR");
+    EXPECT_FALSE(PathExists(kStandardFolder)) << "nothing moved";
+    EXPECT_TRUE(Started(location_ + "Lib\\Tsl110_RedXP.exe"));
+    DeleteFileW(Widen(location_ + "Lib\\Tsl110_RedXP.exe.started").c_str());
+  }
+}
+
+TEST_F(TypeChangerProgram, LeavingTheTypeListKeepsTheFolderChosen) {
+  MakeFolder("D:\\Datos");
+  // A local type, then another folder, then the type list entered and left again.
+  RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 2), "answer Yes", Step("click", Form::kCmdUbic),
+                      "folder D:\\Datos", Step("focus", Form::kCbTipoInst), Step("focus", Form::kTbUbic),
                       Step("read", Form::kTbUbic), Step("click", Form::kCmdOK)});
-  ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
-  ASSERT_EQ(run.controls.size(), 1u);
-  EXPECT_EQ(run.controls[0].text, kStandardFolder);
-  EXPECT_EQ(Setting("Tessa110", "Ubicacion"), kStandardFolder);
-  EXPECT_EQ(Setting("Tessa110", "TipoSeguridad"), "SERVIDOR");
-  EXPECT_TRUE(PathExists(std::string(kStandardFolder) + "Tessa110.exe"));
-  EXPECT_TRUE(Started(std::string(kStandardFolder) + "Lib\\Tsl110_RedXP.exe"));
+  ASSERT_EQ(run.controls.size(), 1u) << run.log;
+  EXPECT_EQ(run.controls[0].text, "D:\\Datos\\Tsl\\");
+  EXPECT_EQ(Setting("Tessa110", "Ubicacion"), "D:\\Datos\\Tsl\\");
+  EXPECT_EQ(Setting("Tessa110", "TipoSeguridad"), "SERVIDOR-SL");
+  EXPECT_TRUE(PathExists("D:\\Datos\\Tsl\\Tessa110.exe"));
+}
+
+// Lines of a stand-in's start record: one a start.
+size_t StartsOf(const std::string& program) {
+  const std::string record = ReadWholeFile(program + ".started");
+  return static_cast<size_t>(std::count(record.begin(), record.end(), '\n'));
+}
+
+TEST_F(TypeChangerProgram, AplicarCambiosClickedAgainWhileItRunsAppliesOnce) {
+  const std::string shareCheck = location_ + "Lib\\Tsl110_RedXP.exe";
+  // Three clicks at once: a click, a double click (which the button tells apart), and a click
+  // that reaches the window while the hand-over lets its events run.
+  RobotRun run = Run({"waitwindow", "mouse " + std::to_string(Form::kCmdOK) + " 3"});
+  EXPECT_TRUE(run.dialogs.empty()) << run.log;
+  ASSERT_TRUE(Started(shareCheck));
+  Sleep(1000);  // time for a second start to show
+  EXPECT_EQ(StartsOf(shareCheck), 1u) << "one share check, started once";
+  EXPECT_FALSE(PathExists(location_ + "Tessa110.exe.started"));
+  EXPECT_EQ(Setting("Tessa110", "SharedCheck"), "Instalacion");
+}
+
+TEST_F(TypeChangerProgram, TabReachesEveryControlInOrder) {
+  std::vector<std::string> script = {"waitwindow", Step("waitfocus", Form::kTbTipoInstAct)};
+  const int forward[] = {Form::kCbTipoInst, Form::kTbUbic, Form::kCmdOK, Form::kCmdSalir, Form::kCmdUbic,
+                         Form::kTbTipoInstAct};
+  for (int id : forward) script.insert(script.end(), {"keyboard Tab", Step("waitfocus", id)});
+  const int backward[] = {Form::kCmdUbic, Form::kCmdSalir};
+  for (int id : backward) script.insert(script.end(), {"keyboard Shift+Tab", Step("waitfocus", id)});
+  script.push_back("close");
+  RobotRun run = Run(script);
+  EXPECT_EQ(run.focused, (std::vector<int>{Form::kTbTipoInstAct, Form::kCbTipoInst, Form::kTbUbic, Form::kCmdOK,
+                                           Form::kCmdSalir, Form::kCmdUbic, Form::kTbTipoInstAct, Form::kCmdUbic,
+                                           Form::kCmdSalir}))
+      << run.log;
+}
+
+TEST_F(TypeChangerProgram, EnterPressesTheFocusedOrDefaultButtonAndEscapeCancels) {
+  struct Case {
+    const char* name;
+    int focus;
+    const char* key;
+    bool applied;
+  } cases[] = {
+      {"Enter in the type list: Aplicar Cambios, the default", Form::kCbTipoInst, "Enter", true},
+      {"Enter on Cancelar", Form::kCmdSalir, "Enter", false},
+      {"Escape", Form::kCbTipoInst, "Escape", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CleanPrefix();
+    RecordInstallation("SERVIDOR", location_);
+    const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
+    RobotRun run = Run({"waitwindow", Step("focus", c.focus), Step("waitfocus", c.focus), std::string("keyboard ") + c.key});
+    EXPECT_EQ(run.programExitCode, 0) << run.log;
+    EXPECT_TRUE(run.dialogs.empty());
+    if (c.applied) {
+      EXPECT_EQ(Setting("Instalacion", "FechaUltimaInst"), TodayAsInstallationDate());
+      EXPECT_TRUE(Started(location_ + "Lib\\Tsl110_RedXP.exe"));
+      DeleteFileW(Widen(location_ + "Lib\\Tsl110_RedXP.exe.started").c_str());
+    } else {
+      EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), settings) << "nothing written";
+      EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgramKey));
+    }
+  }
 }
 
 TEST_F(TypeChangerProgram, AForeignRegisteredTypeSavesNothingAndStartsNothing) {

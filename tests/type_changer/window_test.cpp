@@ -301,29 +301,75 @@ TEST_F(TypeChangerWindow, TheTypeAlreadySelectedAsksNothing) {
   EXPECT_EQ(Text(*form, Form::kTbUbic), location_);
 }
 
-TEST_F(TypeChangerWindow, NoGoesBackToTheStartTypeAndKeepsTheLocationShown) {
-  ScriptedMessageBoxes boxes({IDYES, IDNO});
-  auto form = Open();
-  Pick(*form, Form::kCbTipoInst, 0);  // MONOUSUARIO, Yes
-  Pick(*form, Form::kCbTipoInst, 3);  // RED, No
-  EXPECT_EQ(boxes.Texts(), (Texts{Question("SERVIDOR", "MONOUSUARIO"), Question("SERVIDOR", "TERMINAL DE RED LOCAL")}));
-  EXPECT_EQ(ui::ListIndex(form->Control(Form::kCbTipoInst)), 1);
-  EXPECT_EQ(form->state().SelectedType, "SERVIDOR");
-  EXPECT_EQ(form->state().TargetLocation, kStandardFolder);
-  EXPECT_EQ(Text(*form, Form::kTbUbic), kStandardFolder);
-  EXPECT_TRUE(Enabled(*form, Form::kCmdOK));
-  EXPECT_FALSE(form->state().Busy);
+struct BackToStart {
+  const char* name;
+  VersionRecord version;
+  std::vector<int> picks;  // type list positions, in order
+  std::vector<int> answers;
+  Texts asked;
+};
+
+TEST_F(TypeChangerWindow, BackAtTheStartTypeItsLocationReturns) {
+  const std::string toLocal = Question("SERVIDOR", "SERVIDOR S/L"), toNetwork = Question("SERVIDOR", "TERMINAL DE RED LOCAL");
+  const BackToStart cases[] = {
+      {"chosen after a local type", kWindowsXp, {2, 1}, {IDYES}, {toLocal}},
+      {"chosen after a network terminal without a server", kWindowsXp, {3, 1}, {IDYES}, {toNetwork, kNoServer}},
+      {"the same on Vista, where the drive list showed", kWindowsVista, {3, 1}, {IDYES}, {toNetwork}},
+      {"a No after a local type", kWindowsXp, {2, 3}, {IDYES, IDNO}, {toLocal, toNetwork}},
+      {"a No after a network terminal without a server", kWindowsXp, {3, 2}, {IDYES, IDNO}, {toNetwork, kNoServer, toLocal}},
+  };
+  for (const BackToStart& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseWindows(c.version);
+    ScriptedMessageBoxes boxes(c.answers);
+    auto form = Open();
+    for (int position : c.picks) Pick(*form, Form::kCbTipoInst, position);
+    EXPECT_EQ(boxes.Texts(), c.asked);
+    EXPECT_EQ(ui::ListIndex(form->Control(Form::kCbTipoInst)), 1);
+    EXPECT_EQ(form->state().SelectedType, "SERVIDOR");
+    EXPECT_EQ(form->state().TargetLocation, location_);
+    EXPECT_EQ(Text(*form, Form::kTbUbic), location_);
+    EXPECT_TRUE(Shown(*form, Form::kTbUbic));
+    EXPECT_FALSE(Shown(*form, Form::kCbUbic));
+    EXPECT_TRUE(Enabled(*form, Form::kCmdOK)) << "the window is not stuck";
+    EXPECT_FALSE(form->state().Busy);
+  }
 }
 
-TEST_F(TypeChangerWindow, BackAtTheStartTypeTheLocalLocationStays) {
-  ScriptedMessageBoxes boxes({IDYES});
-  auto form = Open();
-  Pick(*form, Form::kCbTipoInst, 2);  // SERVIDOR-SL, Yes
-  Pick(*form, Form::kCbTipoInst, 1);  // SERVIDOR again: no question
-  EXPECT_EQ(boxes.Texts(), Texts{Question("SERVIDOR", "SERVIDOR S/L")});
-  EXPECT_EQ(form->state().SelectedType, "SERVIDOR");
-  EXPECT_EQ(form->state().TargetLocation, kStandardFolder);
-  EXPECT_EQ(Text(*form, Form::kTbUbic), kStandardFolder);
+struct KeptChoice {
+  const char* name;
+  VersionRecord version;
+  int type;                   // chosen first (answered Yes)
+  std::string folder;         // then browsed to, when not empty
+  int drive;                  // or picked in the drive list, when not -1
+  std::string location;       // what stays
+};
+
+TEST_F(TypeChangerWindow, LeavingTheTypeListKeepsTheLocationChosen) {
+  // No server anywhere: on Vista the drive named is taken even though its check refuses it.
+  const KeptChoice cases[] = {
+      {"a folder browsed to after a local type", kWindowsXp, 2, "D:\\Datos", -1, "D:\\Datos\\Tsl\\"},
+      {"a folder browsed to at the start type", kWindowsXp, 1, "D:\\Datos", -1, "D:\\Datos\\Tsl\\"},
+      {"a drive picked for a network terminal", kWindowsVista, 3, "", 12, "M:\\Tsl\\"},
+  };
+  for (const KeptChoice& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseWindows(c.version);
+    ScriptedMessageBoxes boxes({IDYES});
+    auto form = Open();
+    Pick(*form, Form::kCbTipoInst, c.type);
+    if (!c.folder.empty()) {
+      SetFolderDialogFunction([&](HWND, const std::string&, const std::string&) { return c.folder; });
+      form->ChangeLocation();
+    }
+    if (c.drive >= 0) Pick(*form, Form::kCbUbic, c.drive);
+    const bool applicable = Enabled(*form, Form::kCmdOK);
+    form->ChooseType();  // the type list left again
+    EXPECT_EQ(form->state().TargetLocation, c.location);
+    EXPECT_EQ(Text(*form, Form::kTbUbic), c.location);
+    EXPECT_EQ(Enabled(*form, Form::kCmdOK), applicable);
+    EXPECT_EQ(boxes.Unused(), c.type == 1 ? 1u : 0u) << "no question either";
+  }
 }
 
 TEST_F(TypeChangerWindow, ANetworkTerminalSearchesForTheServerOnce) {
