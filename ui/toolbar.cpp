@@ -152,9 +152,11 @@ bool Toolbar::HandleNotify(const NMHDR& notice, LRESULT& result) {
       RECT button = {};
       SendMessageW(handle_, TB_GETRECT, pressed.iItem, reinterpret_cast<LPARAM>(&button));
       MapWindowPoints(handle_, nullptr, reinterpret_cast<POINT*>(&button), 2);
-      // The chosen entry reaches the parent as WM_COMMAND with its id.
-      TrackPopupMenu(menu.handle, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, button.left, button.bottom, 0,
-                     GetParent(handle_), nullptr);
+      // The chosen entry reaches the parent as WM_COMMAND with its id, once the menu is closed
+      // and this notification handled: a command of its own, not one inside the opening.
+      const int chosen = TrackPopupMenu(menu.handle, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD,
+                                        button.left, button.bottom, 0, GetParent(handle_), nullptr);
+      if (chosen != 0) PostMessageW(GetParent(handle_), WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     }
     result = TBDDRET_DEFAULT;
     return true;
