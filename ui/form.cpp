@@ -137,6 +137,10 @@ void Form::Validate(int) {}
 LRESULT Form::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (KindOf(message, wParam, lParam)) {
     case EventKind::Command: {
+      // A disabled control gives no commands to a user: one that comes anyway was sent from
+      // outside, and would run what the window has ruled out.
+      const HWND control = message == WM_COMMAND ? reinterpret_cast<HWND>(lParam) : nullptr;
+      if (control && !IsWindowEnabled(control)) return 0;
       LRESULT result = 0;
       RunCommand([&] { result = HandleMessage(message, wParam, lParam); });
       return result;

@@ -1,7 +1,8 @@
 // A top-level window that behaves like the forms the programs were designed as:
 // - it runs one command at a time: a click, key or menu command that reaches it while one of
 //   its commands runs (from a message box's loop, or from pending events let run) is dropped,
-//   and a close asked for meanwhile happens once the command has ended;
+//   and a close asked for meanwhile happens once the command has ended; a disabled control
+//   gives no commands at all;
 // - a message box shown while it is open belongs to it (message_box.h), which disables it until
 //   the box is answered;
 // - the control that has the focus keeps it while the window is inactive (a message box is

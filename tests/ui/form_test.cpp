@@ -115,6 +115,9 @@ TEST_F(FormTest, AClickWhileACommandRunsIsDroppedAndACloseWaitsForItsEnd) {
 TEST_F(FormTest, CommandsRunOneAfterTheOther) {
   form_.Click(kApply);
   form_.Click(kOther);
+  ui::EnableControl(form_.Control(kCancel), false);
+  form_.Click(kCancel);  // a disabled button gives no command, whoever sends it
+  ui::EnableControl(form_.Control(kCancel), true);
   // A program's own work runs as a command too.
   EXPECT_TRUE(form_.RunCommand([&] { form_.Click(kCancel); }));
   EXPECT_EQ(form_.events, (Events{"click 11", "click 13"}));
