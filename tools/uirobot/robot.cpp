@@ -84,7 +84,12 @@ Robot::Progress Robot::Attempt(const Step& step) {
 Robot::Progress Robot::Answer(const Step& step) {
   HWND dialog = nullptr;
   DialogRecord record;
-  std::erase_if(held_, [](const HeldDialog& held) { return !IsWindow(held.window); });
+  // One the program closed itself stays in the log, pressed by nobody.
+  std::erase_if(held_, [&](const HeldDialog& held) {
+    if (IsWindow(held.window)) return false;
+    log_.Dialog(held.record, "");
+    return true;
+  });
   if (!held_.empty()) {
     dialog = held_.front().window;
     record = held_.front().record;
