@@ -289,6 +289,7 @@ TEST_F(LoaderProgram, SpaceTogglesTheImportMarkAsAClickDoes) {
 
 TEST_F(LoaderProgram, ExplorarOnAFolderWithoutCompaniesDisablesTheMoves) {
   for (const std::string letter : {"A", "B"}) AddCompany(CompanyFolder(), "Tsle" + letter + ".md_", "Empresa " + letter);
+  WriteWholeFile(elsewhere_.path() + "Notas.txt", "ningún archivo de empresa");  // a folder of other files
   const RobotRun run = Run({"waitwindow", Press(kExplorar), "folder " + elsewhere_.path(), "answer OK",
                             ReadButton(kGuardar), ReadButton(kPrimero), ReadButton(kAnterior), ReadButton(kSiguiente),
                             ReadButton(kUltimo), "close"});
