@@ -18,12 +18,6 @@ const char* const kPartialPrefix = "~parcial-";
 // Large enough that a copy runs at the disk's speed, small enough to stay out of the way.
 constexpr DWORD kCopyBlock = 1024 * 1024;
 
-long long SizeOf(const std::string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) return -1;
-  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 // The volume and index that identify an existing file or folder.
 bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
   HANDLE file = CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -129,18 +123,6 @@ bool IsSameFile(const std::string& a, const std::string& b) {
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
   }
   return EqualsIgnoringCase(FullPathOf(a), FullPathOf(b));
-}
-
-bool CopyFileChecked(const std::string& from, const std::string& to, AppError& error) {
-  if (!CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE)) {
-    error = SystemError(GetLastError());
-    return false;
-  }
-  if (SizeOf(to) != SizeOf(from)) {
-    error = SystemError(ERROR_WRITE_FAULT);
-    return false;
-  }
-  return true;
 }
 
 std::string PartialCopyPathOf(const std::string& path) { return FolderOf(path) + kPartialPrefix + FileNameOf(path); }

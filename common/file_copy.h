@@ -13,10 +13,6 @@ bool AnyFileAt(const std::string& path);
 // Both paths name the same file on disk, however they spell it.
 bool IsSameFile(const std::string& a, const std::string& b);
 
-// Copies the file over whatever is at `to`, then checks that the copy is as long as the file.
-// An incomplete copy may be left at `to` on failure.
-bool CopyFileChecked(const std::string& from, const std::string& to, AppError& error);
-
 // Where a copy to `path` is written until it is complete: "~parcial-" + the file's name, in the
 // same folder. Nothing else is given such a name, so a file named so is an incomplete copy,
 // whatever its size, and can always be deleted.

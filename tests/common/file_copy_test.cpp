@@ -36,28 +36,22 @@ TEST(FileCopy, AnyFileAtFindsHiddenFilesButNoFolder) {
   EXPECT_FALSE(AnyFileAt(folder.path()));
 }
 
-TEST(FileCopy, CopyAndDeleteReportWhyTheyFailed) {
+TEST(FileCopy, DeleteReportsWhyItFailed) {
   TempFolder folder;
-  const std::string file = folder.path() + "a.md_", copy = folder.path() + "a.co_";
-  WriteWholeFile(file, std::string(100000, 'x'));
-  WriteWholeFile(copy, "older");
+  const std::string file = folder.path() + "a.md_";
+  WriteWholeFile(file, "x");
 
   AppError error;
-  EXPECT_TRUE(CopyFileChecked(file, copy, error));
-  EXPECT_EQ(ReadWholeFile(copy), ReadWholeFile(file)) << "over the file that was there";
-
-  EXPECT_FALSE(CopyFileChecked(folder.path() + "missing.md_", copy, error));
-  EXPECT_EQ(error.number, ERROR_FILE_NOT_FOUND);
-  EXPECT_FALSE(error.description.empty());
   {
-    LockedFile held(copy);
-    EXPECT_FALSE(CopyFileChecked(file, copy, error));
+    LockedFile held(file);
+    EXPECT_FALSE(DeleteFileChecked(file, error));
     EXPECT_EQ(error.number, ERROR_SHARING_VIOLATION);
-    EXPECT_FALSE(DeleteFileChecked(copy, error));
-    EXPECT_EQ(error.number, ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(error.description.empty());
   }
-  EXPECT_TRUE(DeleteFileChecked(copy, error));
-  EXPECT_FALSE(PathExists(copy));
+  EXPECT_TRUE(DeleteFileChecked(file, error));
+  EXPECT_FALSE(PathExists(file));
+  EXPECT_FALSE(DeleteFileChecked(file, error));
+  EXPECT_EQ(error.number, ERROR_FILE_NOT_FOUND);
 }
 
 TEST(FileCopy, CopyToNewFileIsWholeOrLeavesTheTargetFolderAsItWas) {

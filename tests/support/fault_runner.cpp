@@ -3,11 +3,13 @@
 //
 //   fault_runner.exe share-check <step> <steps file>
 //   fault_runner.exe catalogue-save <step> <steps file> <program folder> <scan folder>
+//   fault_runner.exe installation-move <step> <steps file> <old folder> <new folder>
 //
 // share-check runs the share check's start routine on the installation of Tessa110.ina;
 // catalogue-save scans the scan folder as the loader's window does, with every new company
-// marked, and saves. Each step passed is appended to the steps file as it happens, one line
-// each; the process ends right after step number <step> (0: none) with kKilledExitCode.
+// marked, and saves; installation-move copies what a moved installation takes along. Each step
+// passed is appended to the steps file as it happens, one line each; the process ends right
+// after step number <step> (0: none) with kKilledExitCode.
 // Message boxes are answered Yes or OK and their texts appended as "message <text>".
 #include <windows.h>
 
@@ -21,6 +23,7 @@
 #include "common/program_start.h"
 #include "common/text.h"
 #include "share_check/modRedXP.h"
+#include "type_changer/moved_files.h"
 #include "tests/support/fault_runner.h"
 #include "ui/message_box.h"
 
@@ -76,6 +79,8 @@ int wmain(int argc, wchar_t** argv) {
     StartShareCheck();
   } else if (routine == "catalogue-save" && argc >= 6) {
     SaveCatalogueOf(Narrow(argv[4]), Narrow(argv[5]));
+  } else if (routine == "installation-move" && argc >= 6) {
+    CopyMovedFiles(Narrow(argv[4]), Narrow(argv[5]));
   } else {
     return 2;
   }
