@@ -71,7 +71,9 @@ TEST_P(SampleInstallationProgram, RunsWithoutARefusal) {
   for (const RobotDialog& dialog : run.dialogs) shown.push_back(dialog.text);
   EXPECT_EQ(shown, c.messages) << run.log;
   EXPECT_EQ(run.programExitCode, 0) << run.log;
-  if (c.startsMainProgram) EXPECT_EQ(MainProgramStarts(), 1);
+  if (c.startsMainProgram) {
+    EXPECT_EQ(MainProgramStarts(), 1);
+  }
 }
 
 const std::string kSucceeded =
