@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "common/app_error.h"
-#include "common/text.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "share_check/file_recreation.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/lookup_pair.h"
-#include "common/text.h"
 #include "ui/message_box.h"
 #include "ui/pending_events.h"
 

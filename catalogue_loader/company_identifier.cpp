@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "common/ole_date.h"
-#include "common/text.h"
+#include "base/ole_date.h"
+#include "base/text.h"
 
 std::string InstallationCode() {
   wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];

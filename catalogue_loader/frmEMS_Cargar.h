@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "base/app_error.h"
+#include "base/clock.h"
 #include "catalogue_loader/company_identifier.h"
-#include "common/app_error.h"
-#include "common/clock.h"
 #include "ui/form.h"
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"

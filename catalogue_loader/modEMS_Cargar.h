@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "base/app_error.h"
 #include "catalogue_loader/company_identifier.h"
-#include "common/app_error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "ui/grid_model.h"

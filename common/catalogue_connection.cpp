@@ -3,10 +3,10 @@
 #include <exception>
 #include <memory>
 
+#include "base/text.h"
 #include "common/database_passwords.h"
 #include "common/directory_search.h"
 #include "common/product.h"
-#include "common/text.h"
 #include "db/recordset.h"
 #include "ui/message_box.h"
 #include "ui/pending_events.h"

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "common/ole_date.h"
-#include "common/text.h"
+#include "base/ole_date.h"
+#include "base/text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "common/field_highlight.h"
 
-#include "common/text.h"
+#include "base/text.h"
 #include "ui/control_properties.h"
 
 namespace {

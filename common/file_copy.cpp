@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/system_error.h"
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
 #include "common/file_operations.h"
 #include "common/path_text.h"
-#include "common/system_error.h"
-#include "common/text.h"
 
 namespace {
 

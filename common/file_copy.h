@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 
 // Any file at the path, hidden and system files included (a folder is no file).
 bool AnyFileAt(const std::string& path);

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
 #include "common/path_text.h"
-#include "common/text.h"
 #include "ui/pending_events.h"
 
 namespace {

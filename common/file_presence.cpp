@@ -1,8 +1,8 @@
 #include "common/file_presence.h"
 
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/path_text.h"
-#include "common/text.h"
 
 namespace {
 

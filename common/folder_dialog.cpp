@@ -4,8 +4,8 @@
 
 #include <exception>
 
+#include "base/text.h"
 #include "common/path_text.h"
-#include "common/text.h"
 
 namespace {
 

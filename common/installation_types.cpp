@@ -1,6 +1,6 @@
 #include "common/installation_types.h"
 
-#include "common/text.h"
+#include "base/text.h"
 
 namespace {
 

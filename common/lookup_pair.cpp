@@ -1,6 +1,6 @@
 #include "common/lookup_pair.h"
 
-#include "common/text.h"
+#include "base/text.h"
 
 std::string LookupPair(const std::string& key, const std::vector<std::string>& list) {
   for (size_t i = 0; i < list.size(); i += 2) {

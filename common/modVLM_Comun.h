@@ -1,9 +1,12 @@
 // The shared module every program of the suite links: one header for all of it.
 #pragma once
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/clock.h"
+#include "base/ole_date.h"
+#include "base/system_error.h"
+#include "base/text.h"
 #include "common/catalogue_connection.h"
-#include "common/clock.h"
 #include "common/database_passwords.h"
 #include "common/date_codes.h"
 #include "common/directory_search.h"
@@ -14,7 +17,6 @@
 #include "common/folder_dialog.h"
 #include "common/installation_types.h"
 #include "common/lookup_pair.h"
-#include "common/ole_date.h"
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/program_entry.h"
@@ -22,7 +24,5 @@
 #include "common/program_start.h"
 #include "common/registry.h"
 #include "common/settings_file.h"
-#include "common/system_error.h"
 #include "common/system_folders.h"
-#include "common/text.h"
 #include "common/windows_version.h"

@@ -1,6 +1,6 @@
 #include "common/path_text.h"
 
-#include "common/text.h"
+#include "base/text.h"
 
 size_t LastPositionOf(const std::string& text, const std::string& sought) {
   if (sought.empty() || sought.size() > text.size()) return 0;

@@ -4,9 +4,9 @@
 
 #include <exception>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/product.h"
-#include "common/text.h"
 #include "ui/message_box.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <string_view>
 
+#include "base/text.h"
 #include "common/path_text.h"
-#include "common/text.h"
 
 using Microsoft::WRL::ComPtr;
 

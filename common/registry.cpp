@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/app_error.h"
-#include "common/text.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "ui/message_box.h"
 
 namespace {

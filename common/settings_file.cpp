@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "common/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "base/text.h"
 #include "common/path_text.h"
 #include "common/registry.h"
-#include "common/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "common/text.h"
+#include "base/text.h"
 
 namespace {
 

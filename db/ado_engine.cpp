@@ -1,7 +1,7 @@
 #include "db/ado_engine.h"
 
-#include "common/app_error.h"
-#include "common/text.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "db/com_objects.h"
 #include "db/variant_value.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/system_error.h"
+#include "base/system_error.h"
 #include "db/com_objects.h"
 
 namespace db {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 
 namespace db {
 

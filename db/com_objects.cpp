@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "db/ado_errors.h"
 
 namespace db::com {

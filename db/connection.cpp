@@ -1,6 +1,6 @@
 #include "db/connection.h"
 
-#include "common/system_error.h"
+#include "base/system_error.h"
 #include "db/ado_engine.h"
 #include "db/connection_text.h"
 #include "db/engine.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 #include "db/options.h"
 
 namespace db {

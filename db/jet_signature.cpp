@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "common/text.h"
+#include "base/text.h"
 
 namespace db {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 #include "db/field_value.h"
 #include "db/options.h"
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "common/app_error.h"
-#include "common/ole_date.h"
-#include "common/text.h"
+#include "base/app_error.h"
+#include "base/ole_date.h"
+#include "base/text.h"
 #include "db/jet_sql.h"
 
 namespace db {

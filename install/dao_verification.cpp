@@ -4,13 +4,13 @@
 
 #include <exception>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/registry.h"
 #include "common/system_folders.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 #include "ui/message_box.h"
 

@@ -2,6 +2,7 @@
 // network drive that carries the server's installation.
 #include <windows.h>
 
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/file_operations.h"
 #include "common/file_presence.h"
@@ -11,7 +12,6 @@
 #include "common/program_folder.h"
 #include "common/settings_file.h"
 #include "common/system_folders.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 
 // Oldest first: the proposal prefers the most recent, from the last row up.

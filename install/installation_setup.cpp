@@ -5,14 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "common/clock.h"
+#include "base/clock.h"
+#include "base/text.h"
 #include "common/date_codes.h"
 #include "common/file_operations.h"
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/program_folder.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 
 namespace {

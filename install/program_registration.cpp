@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <exception>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/installation_types.h"
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/registry.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 #include "ui/message_box.h"
 

@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "base/text.h"
 #include "common/file_operations.h"
 #include "common/file_presence.h"
 #include "common/system_folders.h"
-#include "common/text.h"
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
 

@@ -5,10 +5,10 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include "base/text.h"
 #include "common/file_operations.h"
 #include "common/path_text.h"
 #include "common/system_folders.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 
 namespace {

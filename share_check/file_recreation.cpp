@@ -4,14 +4,14 @@
 
 #include <map>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/system_error.h"
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/file_copy.h"
 #include "common/file_operations.h"
 #include "common/path_text.h"
 #include "common/product.h"
-#include "common/system_error.h"
-#include "common/text.h"
 #include "ui/pending_events.h"
 
 namespace {

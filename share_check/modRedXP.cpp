@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/file_operations.h"
 #include "common/installation_types.h"
 #include "common/product.h"
@@ -10,7 +11,6 @@
 #include "common/program_folder.h"
 #include "common/program_start.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "share_check/file_recreation.h"
 #include "share_check/frmIniciando.h"
 #include "ui/message_box.h"

@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/database_passwords.h"
-#include "common/text.h"
 #include "db/connection.h"
 #include "db/jet_signature.h"
 #include "db/recordset.h"

@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "common/app_error.h"
-#include "common/clock.h"
+#include "base/app_error.h"
+#include "base/clock.h"
+#include "base/system_error.h"
+#include "base/text.h"
 #include "common/database_passwords.h"
-#include "common/system_error.h"
-#include "common/text.h"
 #include "db/ado_engine.h"
 #include "db/connection.h"
 #include "db/jet_signature.h"

@@ -16,10 +16,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/path_text.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "tools/sample/sample_databases.h"
 
 namespace {

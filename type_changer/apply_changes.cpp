@@ -4,11 +4,11 @@
 #include <exception>
 #include <string>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/installation_types.h"
 #include "common/product.h"
 #include "common/system_folders.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 #include "type_changer/frmTipoInst.h"
 #include "type_changer/moved_files.h"

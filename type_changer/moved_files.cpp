@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 #include "common/directory_search.h"
 #include "common/file_copy.h"
 #include "common/file_operations.h"

@@ -1,9 +1,9 @@
 // CheckNetworkDrive: whether the drive the administrator named is the server's share of an
 // installation, as a network terminal sees it.
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/file_operations.h"
 #include "common/product.h"
-#include "common/text.h"
 #include "type_changer/frmTipoInst.h"
 
 namespace {

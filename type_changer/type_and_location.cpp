@@ -1,4 +1,5 @@
 // The window's start and its events: which installation type, and where the program lives.
+#include "base/text.h"
 #include "common/field_highlight.h"
 #include "common/folder_dialog.h"
 #include "common/installation_types.h"
@@ -7,7 +8,6 @@
 #include "common/program_folder.h"
 #include "common/registry.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
 #include "type_changer/frmTipoInst.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "common/system_error.h"
-#include "common/text.h"
+#include "base/system_error.h"
+#include "base/text.h"
 #include "ui/twips.h"
 
 namespace ui {

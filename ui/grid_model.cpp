@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "common/app_error.h"
-#include "common/text.h"
+#include "base/app_error.h"
+#include "base/text.h"
 
 namespace ui {
 namespace {

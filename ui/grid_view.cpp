@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "ui/form.h"
 #include "ui/twips.h"
 

@@ -1,6 +1,6 @@
 #include "ui/image_list.h"
 
-#include "common/text.h"
+#include "base/text.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #include "ui/message_box.h"
 
-#include "common/text.h"
+#include "base/text.h"
 #include "ui/form.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "ui/picture_box.h"
 
-#include "common/text.h"
+#include "base/text.h"
 #include "ui/twips.h"
 
 namespace ui {

@@ -1,7 +1,7 @@
 #include "ui/toolbar.h"
 
-#include "common/system_error.h"
-#include "common/text.h"
+#include "base/system_error.h"
+#include "base/text.h"
 
 namespace ui {
 namespace {

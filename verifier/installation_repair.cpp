@@ -5,13 +5,13 @@
 #include <exception>
 #include <functional>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/file_operations.h"
 #include "common/file_presence.h"
 #include "common/product.h"
 #include "common/system_folders.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 #include "ui/message_box.h"
 #include "verifier/modVerif.h"

@@ -5,7 +5,8 @@
 
 #include <exception>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/installation_types.h"
 #include "common/path_text.h"
 #include "common/product.h"
@@ -14,7 +15,6 @@
 #include "common/program_start.h"
 #include "common/registry.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "common/windows_version.h"
 #include "ui/message_box.h"
 

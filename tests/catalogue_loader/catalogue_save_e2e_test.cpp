@@ -7,8 +7,8 @@
 #include <set>
 #include <thread>
 
+#include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
-#include "common/text.h"
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/fault_runner.h"
 #include "tests/support/installation_fixture.h"

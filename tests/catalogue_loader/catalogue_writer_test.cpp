@@ -5,15 +5,15 @@
 #include <map>
 #include <set>
 
+#include "base/ole_date.h"
+#include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
 #include "common/database_passwords.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
-#include "common/ole_date.h"
 #include "common/path_text.h"
-#include "common/text.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "tests/catalogue_loader/loader_fixture.h"

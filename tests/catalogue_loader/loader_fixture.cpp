@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
+#include "base/clock.h"
+#include "base/ole_date.h"
+#include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
-#include "common/clock.h"
 #include "common/database_passwords.h"
-#include "common/ole_date.h"
-#include "common/text.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 

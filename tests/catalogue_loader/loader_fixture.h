@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "catalogue_loader/company_identifier.h"
-#include "common/clock.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/test_files.h"
 #include "tools/sample/sample_databases.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/robot.h"

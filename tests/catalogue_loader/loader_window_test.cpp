@@ -6,12 +6,12 @@
 
 #include <memory>
 
+#include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
 #include "common/folder_dialog.h"
 #include "common/path_text.h"
-#include "common/text.h"
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "ui/message_box.h"

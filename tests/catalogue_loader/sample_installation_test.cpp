@@ -3,13 +3,13 @@
 
 #include <set>
 
+#include "base/clock.h"
+#include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/company_identifier.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
-#include "common/clock.h"
 #include "common/path_text.h"
-#include "common/text.h"
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
 

@@ -3,12 +3,12 @@
 
 #include <new>
 
+#include "base/text.h"
 #include "catalogue_loader/frmEMS_Cargar.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
 #include "common/path_text.h"
 #include "common/program_entry.h"
-#include "common/text.h"
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/scripted_message_boxes.h"

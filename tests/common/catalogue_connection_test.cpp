@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/catalogue_connection.h"
 #include "common/database_passwords.h"
 #include "common/path_text.h"
-#include "common/text.h"
 #include "db/recordset.h"
 #include "db/sqlite_engine.h"
 #include "tests/support/scripted_message_boxes.h"

@@ -6,7 +6,7 @@
 
 #include <limits>
 
-#include "common/ole_date.h"
+#include "base/ole_date.h"
 
 namespace {
 

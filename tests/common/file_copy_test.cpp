@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
 #include "common/file_copy.h"
-#include "common/text.h"
 #include "tests/support/test_files.h"
 
 namespace {

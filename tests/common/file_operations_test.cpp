@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/path_text.h"
-#include "common/text.h"
 #include "tests/support/test_files.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/file_presence.h"
-#include "common/text.h"
 #include "tests/support/test_files.h"
 
 namespace {

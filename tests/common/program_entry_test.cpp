@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 #include "common/program_entry.h"
 #include "tests/support/scripted_message_boxes.h"
 

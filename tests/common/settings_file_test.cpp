@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/program_folder.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "tests/support/test_files.h"
 
 namespace {

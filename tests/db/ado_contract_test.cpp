@@ -6,9 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/system_error.h"
+#include "base/text.h"
 #include "common/database_passwords.h"
-#include "common/system_error.h"
-#include "common/text.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "tests/db/ado_double.h"

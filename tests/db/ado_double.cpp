@@ -8,8 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "common/app_error.h"
-#include "common/text.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "db/com_objects.h"
 
 namespace ado_double {

@@ -4,9 +4,9 @@
 
 #include <functional>
 
+#include "base/text.h"
 #include "common/catalogue_connection.h"
 #include "common/database_passwords.h"
-#include "common/text.h"
 #include "db/ado_engine.h"
 #include "db/ado_errors.h"
 #include "db/com_objects.h"

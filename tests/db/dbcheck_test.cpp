@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/system_error.h"
+#include "base/text.h"
 #include "common/database_passwords.h"
-#include "common/system_error.h"
-#include "common/text.h"
 #include "tests/support/test_files.h"
 #include "tools/sample/sample_databases.h"
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
+#include "base/text.h"
 #include "common/database_passwords.h"
-#include "common/text.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "db/sqlite_engine.h"

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "common/system_error.h"
-#include "common/text.h"
+#include "base/system_error.h"
+#include "base/text.h"
 #include "tests/db/jet_files.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/robot.h"

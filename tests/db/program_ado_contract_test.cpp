@@ -7,15 +7,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "base/clock.h"
+#include "base/ole_date.h"
+#include "base/system_error.h"
+#include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
-#include "common/clock.h"
 #include "common/database_passwords.h"
 #include "common/directory_search.h"
-#include "common/ole_date.h"
-#include "common/system_error.h"
-#include "common/text.h"
 #include "tests/db/ado_double.h"
 #include "tests/db/jet_files.h"
 #include "tests/support/installation_fixture.h"

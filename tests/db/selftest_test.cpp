@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "common/database_passwords.h"
-#include "common/text.h"
 #include "tests/db/ado_double.h"
 #include "tests/support/test_files.h"
 #include "tools/dbcheck_selftest.h"

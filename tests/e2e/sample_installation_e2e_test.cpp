@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/robot.h"
 #include "type_changer/frmTipoInst.h"

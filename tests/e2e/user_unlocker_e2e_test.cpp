@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/robot.h"
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/text.h"
 #include "common/file_operations.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/scripted_message_boxes.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 #include "tests/support/test_files.h"
 

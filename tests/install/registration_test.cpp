@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/scripted_message_boxes.h"

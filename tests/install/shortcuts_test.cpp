@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
 #include "tests/support/scripted_message_boxes.h"

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/path_text.h"
 #include "common/program_start.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "tests/release/start_probe_record.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/robot.h"

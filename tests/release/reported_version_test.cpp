@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/robot.h"

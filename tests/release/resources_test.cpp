@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/product.h"
-#include "common/text.h"
 #include "tests/release/icon_pixels.h"
 #include "tests/support/test_files.h"
 #include "ui/window.h"

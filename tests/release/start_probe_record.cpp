@@ -5,8 +5,8 @@
 
 #include <sstream>
 
+#include "base/text.h"
 #include "common/path_text.h"
-#include "common/text.h"
 #include "tests/support/test_files.h"
 
 std::vector<ProbeStart> ProbeStarts(const std::string& program) {

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "base/text.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 
 std::string FilesLost(const InstallationFiles& before, const InstallationFiles& after) {
   std::string lost;

@@ -7,10 +7,10 @@
 #include <functional>
 #include <new>
 
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/path_text.h"
 #include "common/program_entry.h"
-#include "common/text.h"
 #include "share_check/modRedXP.h"
 #include "tests/share_check/share_check_installation.h"
 #include "tests/support/folder_watch.h"

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tests/support/fault_runner.h"
 #include "tests/support/test_files.h"
 

@@ -15,13 +15,13 @@
 
 #include <string>
 
+#include "base/clock.h"
+#include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
-#include "common/clock.h"
 #include "common/fault_point.h"
 #include "common/program_start.h"
-#include "common/text.h"
 #include "share_check/modRedXP.h"
 #include "type_changer/moved_files.h"
 #include "tests/support/fault_runner.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "common/text.h"
+#include "base/text.h"
 
 namespace {
 

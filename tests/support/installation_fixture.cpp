@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/database_passwords.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "tests/support/scripted_message_boxes.h"

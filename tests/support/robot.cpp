@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tests/support/test_files.h"
 
 namespace {

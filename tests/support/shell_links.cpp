@@ -5,7 +5,7 @@
 #include <objidl.h>
 #include <shlobj.h>
 
-#include "common/text.h"
+#include "base/text.h"
 
 std::string ShellFolder(int id) {
   wchar_t path[MAX_PATH] = {};

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "common/text.h"
+#include "base/text.h"
 
 TempFolder::TempFolder() {
   wchar_t temp[MAX_PATH];

@@ -10,11 +10,11 @@
 #include <atomic>
 #include <thread>
 
+#include "base/text.h"
 #include "common/installation_types.h"
 #include "common/path_text.h"
 #include "common/settings_file.h"
 #include "common/system_folders.h"
-#include "common/text.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/robot.h"

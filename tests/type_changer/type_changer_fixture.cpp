@@ -1,8 +1,8 @@
 #include "tests/type_changer/type_changer_fixture.h"
 
+#include "base/text.h"
 #include "common/directory_search.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "install/modInstalar.h"
 #include "tests/support/installation_fixture.h"
 

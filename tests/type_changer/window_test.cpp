@@ -9,11 +9,11 @@
 #include <memory>
 #include <new>
 
+#include "base/text.h"
 #include "common/folder_dialog.h"
 #include "common/path_text.h"
 #include "common/program_entry.h"
 #include "common/settings_file.h"
-#include "common/text.h"
 #include "tests/support/recorded_program_starts.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/scripted_message_boxes.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/robot.h"
 #include "tests/verifier/verifier_machine.h"

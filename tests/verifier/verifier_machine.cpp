@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "common/file_operations.h"
 #include "common/path_text.h"
-#include "common/text.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/shell_links.h"
 

@@ -7,12 +7,12 @@
 #include <functional>
 #include <stdexcept>
 
-#include "common/app_error.h"
-#include "common/clock.h"
-#include "common/ole_date.h"
+#include "base/app_error.h"
+#include "base/clock.h"
+#include "base/ole_date.h"
+#include "base/text.h"
 #include "common/path_text.h"
 #include "common/program_entry.h"
-#include "common/text.h"
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
 #include "tests/support/recorded_program_starts.h"

@@ -1,6 +1,6 @@
 #include "tools/sample/sample_databases.h"
 
-#include "common/clock.h"
+#include "base/clock.h"
 #include "common/database_passwords.h"
 #include "db/connection.h"
 #include "db/recordset.h"

@@ -1,6 +1,6 @@
 #include "tools/uirobot/dialog_reader.h"
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tools/uirobot/icon_kind.h"
 #include "tools/uirobot/watched_process.h"
 

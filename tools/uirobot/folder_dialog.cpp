@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tools/uirobot/remote_memory.h"
 #include "tools/uirobot/watched_process.h"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "common/text.h"
+#include "base/text.h"
 
 namespace uirobot {
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tools/uirobot/remote_memory.h"
 #include "tools/uirobot/watched_process.h"
 

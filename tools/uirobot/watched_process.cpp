@@ -1,6 +1,6 @@
 #include "tools/uirobot/watched_process.h"
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tools/uirobot/robot_protocol.h"
 
 namespace uirobot {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "common/text.h"
+#include "base/text.h"
 #include "tools/uirobot/pixels.h"
 #include "tools/uirobot/watched_process.h"
 

@@ -1,8 +1,8 @@
-#include "common/clock.h"
+#include "base/clock.h"
 
 #include <windows.h>
 
-#include "common/ole_date.h"
+#include "base/ole_date.h"
 
 namespace {
 

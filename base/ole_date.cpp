@@ -1,4 +1,4 @@
-#include "common/ole_date.h"
+#include "base/ole_date.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "common/app_error.h"
+#include "base/app_error.h"
 
 #include <new>
 

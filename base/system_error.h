@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 
 AppError SystemError(unsigned long code);
 

@@ -1,8 +1,8 @@
-#include "common/system_error.h"
+#include "base/system_error.h"
 
 #include <windows.h>
 
-#include "common/text.h"
+#include "base/text.h"
 
 AppError SystemError(unsigned long code) {
   std::string text = SystemMessageText(code);
