@@ -132,10 +132,6 @@ FieldValue ReadColumn(sqlite3_stmt* stmt, int index, const Column& column) {
   }
 }
 
-long CharacterCount(const std::string& utf8) {
-  return static_cast<long>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 void Bind(sqlite3* db, sqlite3_stmt* stmt, int index, const FieldValue& value) {
   int rc = SQLITE_OK;
   switch (value.kind()) {
@@ -285,7 +281,8 @@ class TableRecordset : public RecordsetBase {
     if (readOnly_) throw AppError{kErrReadOnly, "Current Recordset does not support updating."};
     if (!adding_ && IsEOF()) NoCurrentRow();
     const Column& column = columns_[index];
-    if (column.sizedText && value.kind() == FieldValue::Kind::Text && CharacterCount(value.AsText()) > column.definedSize)
+    if (column.sizedText && value.kind() == FieldValue::Kind::Text &&
+        static_cast<long>(CharacterCount(value.AsText())) > column.definedSize)
       throw AppError{kErrFieldTooSmall, "The field is too small to accept the amount of data you attempted to add. "
                                         "Try inserting or pasting less data."};
     edits_[index] = value;
