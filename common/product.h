@@ -30,7 +30,6 @@ inline constexpr const char* kProgramCode = "Tessa110";
 
 inline constexpr const char* kInstallSettingsFile = "Tessa110.ina";
 inline constexpr const char* kMakerSettingsFile = "Velmora.INI";
-inline constexpr const char* kInstallSection = "Tessa110";
 inline constexpr const char* kMainProgramFile = "Tessa110.exe";
 inline constexpr const char* kCatalogueFile = "Tslems.md_";
 // The second database file the main program keeps in its database folder.

@@ -3,6 +3,7 @@
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/settings_file.h"
+#include "common/settings_keys.h"
 
 std::string ReadFolderSetting(const std::string& fileName, const std::string& section, const std::string& key) {
   return AsFolder(ReadIniValue(fileName, section, key));

@@ -5,11 +5,6 @@
 
 #include <string>
 
-// The key of a folder in Tessa110.ina: the program folder in section Tessa110, the database
-// folder in section "Base de Datos" (and others, written by the installation routines).
-inline constexpr const char* kLocationKey = "Ubicacion";
-inline constexpr const char* kDatabaseSection = "Base de Datos";
-
 // A folder value of a settings file, with its final backslash; empty when the value is.
 std::string ReadFolderSetting(const std::string& fileName, const std::string& section, const std::string& key);
 

@@ -11,6 +11,7 @@
 #include "common/product.h"
 #include "common/program_folder.h"
 #include "common/settings_file.h"
+#include "common/settings_keys.h"
 #include "common/system_folders.h"
 #include "install/modInstalar.h"
 
@@ -51,7 +52,7 @@ ProposedFolder ProposeProgramFolder() {
     if (folder.empty()) continue;
     if (!FileExists(folder + ProgramFileOf(row), kAttrNormal, false)) continue;
     // A network terminal's folder lies on a server.
-    if (IsType(ReadIniValue(settings, section, "TipoSeguridad"), kTypeNetworkTerminal)) continue;
+    if (IsType(ReadIniValue(settings, section, kTypeKey), kTypeNetworkTerminal)) continue;
     return {ParentFolderOf(folder) + kProgramFolderName + "\\", true};
   }
   return {StandardProgramFolder(), false};

@@ -13,6 +13,7 @@
 #include "common/product.h"
 #include "common/program_folder.h"
 #include "common/settings_file.h"
+#include "common/settings_keys.h"
 #include "install/modInstalar.h"
 
 namespace {
@@ -46,9 +47,9 @@ std::string ManualName() { return std::string("Manual de ") + kProductName + " v
 
 bool WriteInstallationSettings(const std::string& programFolder) {
   return WriteChecked(kInstallSection, kLocationKey, programFolder) &&
-         WriteChecked(kInstallSection, "Version", VersionSetting()) &&
-         WriteChecked(kInstallSection, "ManejoEspecial", kProgramCode) &&
-         WriteChecked("Instalacion", "FechaUltimaInst", InstallationDate()) &&
+         WriteChecked(kInstallSection, kVersionKey, VersionSetting()) &&
+         WriteChecked(kInstallSection, kSpecialHandlingKey, kProgramCode) &&
+         WriteChecked(kInstallationSection, kLastInstallationKey, InstallationDate()) &&
          WriteChecked(kDatabaseSection, kLocationKey, programFolder);
 }
 
@@ -58,7 +59,7 @@ void CreateDataFolders(const std::string& programFolder) {
 }
 
 bool WriteTariffTableSetting(const std::string& programFolder) {
-  return WriteIniValue(kInstallSettingsFile, "TabTarif", kLocationKey, ParentFolderOf(programFolder), false);
+  return WriteIniValue(kInstallSettingsFile, kTariffTableSection, kLocationKey, ParentFolderOf(programFolder), false);
 }
 
 void CreateInstallationShortcuts(const std::string& programFolder, std::string& programsFolder) {

@@ -6,6 +6,7 @@
 #include "common/product.h"
 #include "common/program_start.h"
 #include "common/settings_file.h"
+#include "common/settings_keys.h"
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
 #include "ui/pending_events.h"
@@ -26,7 +27,7 @@ void StartNextProgram(const std::string& installationType, const std::string& pr
   const std::string shareCheck = programFolder + kShareCheckProgram;
   if (FileExists(shareCheck, kAttrNormal, true)) {
     // Makes the share check run unattended; should the write fail, it still runs, asking.
-    WriteIniValue(kInstallSettingsFile, kInstallSection, "SharedCheck", "Instalacion", false);
+    WriteIniValue(kInstallSettingsFile, kInstallSection, kSharedCheckKey, kSharedCheckUnattended, false);
     StartProgram(shareCheck);
   } else {
     StartProgram(mainProgram);

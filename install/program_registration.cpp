@@ -13,6 +13,7 @@
 #include "common/product.h"
 #include "common/registry.h"
 #include "common/settings_file.h"
+#include "common/settings_keys.h"
 #include "install/modInstalar.h"
 #include "ui/message_box.h"
 
@@ -21,8 +22,6 @@ namespace {
 constexpr const char* kAppPathsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe";
 constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DInst_Velmora";
 constexpr const char* kUninstallName = "Orvantis - Programas Varios";
-constexpr const char* kTypeName = "TipoSeguridad";
-constexpr const char* kLocationName = "Ubicacion";
 constexpr const char* kProgramListSection = "Programas";
 constexpr int kProgramListSize = 20;
 
@@ -62,16 +61,16 @@ int Register(const std::string& typeAsGiven, const std::string& programLocation)
   if (!OpenForRegistration(kProgramRegistryKey, programKey)) return -1;
 
   // An installation of a type this system does not know is left alone.
-  const std::string storedType = QueryRegistryValue(programKey.get(), kTypeName, kErrorText, RegistrationTitle(), false, "");
+  const std::string storedType = QueryRegistryValue(programKey.get(), kTypeKey, kErrorText, RegistrationTitle(), false, "");
   if (!(storedType.empty() || IsKnownType(storedType)) || !IsKnownType(typeAsGiven)) return -1;
   // Recorded as the type table spells it, whatever case the caller read it in.
   const std::string installationType = CanonicalType(typeAsGiven);
 
-  if (!WriteIniValue(kInstallSettingsFile, kInstallSection, kTypeName, installationType, true)) return -1;
-  if (!WriteIniValue(kMakerSettingsFile, kInstallSection, kTypeName, installationType, true)) return -1;
+  if (!WriteIniValue(kInstallSettingsFile, kInstallSection, kTypeKey, installationType, true)) return -1;
+  if (!WriteIniValue(kMakerSettingsFile, kInstallSection, kTypeKey, installationType, true)) return -1;
 
-  ReplaceWhenDifferent(programKey, kLocationName, programLocation);
-  ReplaceRegistryValue(programKey.get(), kTypeName, kErrorText, RegistrationTitle(), installationType);
+  ReplaceWhenDifferent(programKey, kLocationKey, programLocation);
+  ReplaceRegistryValue(programKey.get(), kTypeKey, kErrorText, RegistrationTitle(), installationType);
   programKey.Close();
 
   RegistryKey appPaths;

@@ -11,6 +11,7 @@
 #include "common/program_folder.h"
 #include "common/program_start.h"
 #include "common/settings_file.h"
+#include "common/settings_keys.h"
 #include "share_check/file_recreation.h"
 #include "share_check/frmIniciando.h"
 #include "ui/message_box.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-const char* const kSharedCheckKey = "SharedCheck";
-const char* const kTypeKey = "TipoSeguridad";
-const char* const kDoneValue = "Si";
 const char* const kToolFolder = "Lib\\";
 constexpr double kUnattendedWaitSeconds = 3;
 
@@ -123,7 +121,7 @@ void StartShareCheck() {
     return;
   }
 
-  WriteIniValue(kInstallSettingsFile, kInstallSection, kSharedCheckKey, kDoneValue, false);
+  WriteIniValue(kInstallSettingsFile, kInstallSection, kSharedCheckKey, kSharedCheckDone, false);
   if (run.unattended) {
     window.reset();
     Finish(run);

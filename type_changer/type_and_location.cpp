@@ -8,6 +8,7 @@
 #include "common/program_folder.h"
 #include "common/registry.h"
 #include "common/settings_file.h"
+#include "common/settings_keys.h"
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
 #include "type_changer/frmTipoInst.h"
@@ -68,7 +69,7 @@ const FocusMarking* FocusMarkingOf(int field) {
 bool frmTipoInst::Load() {
   State& s = state_;
   s.Busy = true;
-  s.SelectedType = ReadIniValue(kInstallSettingsFile, kInstallSection, "TipoSeguridad");
+  s.SelectedType = ReadIniValue(kInstallSettingsFile, kInstallSection, kTypeKey);
   s.TargetLocation = ReadProgramFolder();
   s.StartType = s.SelectedType;
   if (!IsKnownType(s.SelectedType)) {

@@ -15,12 +15,12 @@
 #include "common/program_start.h"
 #include "common/registry.h"
 #include "common/settings_file.h"
+#include "common/settings_keys.h"
 #include "common/windows_version.h"
 #include "ui/message_box.h"
 
 namespace {
 
-const char* const kTypeKey = "TipoSeguridad";
 const char* const kRegistryErrorText = "Error al abrir el registro del programa.";
 
 std::string Title() { return "Verificación de la instalación de " + ProductNameAndVersion(); }
