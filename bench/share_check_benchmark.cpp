@@ -14,6 +14,8 @@
 
 #include "base/app_error.h"
 #include "base/text.h"
+#include "common/product.h"
+#include "common/suite_programs.h"
 #include "share_check/file_recreation.h"
 
 namespace {
@@ -57,8 +59,8 @@ int wmain(int argc, wchar_t** argv) {
   std::string base = argc > 3 ? Narrow(argv[3]) : Narrow(temp);
   if (base.back() != '\\') base += '\\';
   const std::string folder = base + "tsl_share_bench_" + std::to_string(GetCurrentProcessId()) + "\\";
-  const std::string lib = folder + "Lib\\";
-  const std::string database = folder + "TsleEM.md_";
+  const std::string lib = folder + kToolFolder;
+  const std::string database = folder + kSecondDatabaseFile;
   CreateDirectoryW(Widen(folder).c_str(), nullptr);
   CreateDirectoryW(Widen(lib).c_str(), nullptr);
   if (!WriteLargeFile(database, megabytes)) {
@@ -70,7 +72,7 @@ int wmain(int argc, wchar_t** argv) {
   for (int round = 0; round < rounds; ++round) {
     auto start = Clock::now();
     try {
-      RecreateFile(database, lib + "TsleEM.md_");
+      RecreateFile(database, lib + kSecondDatabaseFile);
     } catch (const AppError& error) {
       std::fprintf(stderr, "re-creation failed: %s\n", error.Format().c_str());
       return 1;
@@ -84,7 +86,7 @@ int wmain(int argc, wchar_t** argv) {
     Delete(folder + "copy2.md_");
 
     start = Clock::now();
-    const std::string temporary = lib + "TsleEM.md_";
+    const std::string temporary = lib + kSecondDatabaseFile;
     const bool recreated =
         CopyTo(database, temporary) && Delete(database) && CopyTo(temporary, database) && Delete(temporary);
     plainRecreations.push_back(SecondsSince(start));

@@ -105,9 +105,6 @@ void CreateInstallationShortcuts(const std::string& programFolder, std::string& 
 
 // ---- Starting the next program (next_program.cpp) ----
 
-// The network-share check inside the program folder.
-inline constexpr const char* kShareCheckProgram = "Lib\\Tsl110_RedXP.exe";
-
 // The end of an installation change: for a server type on Windows 2000 or later, with the
 // share check in the program folder, SharedCheck = "Instalacion" (so that it runs unattended
 // and starts the main program itself) and the share check; otherwise the main program.

@@ -7,6 +7,7 @@
 #include "common/program_start.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/suite_programs.h"
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
 #include "ui/pending_events.h"

@@ -12,11 +12,11 @@
 #include "common/file_operations.h"
 #include "common/path_text.h"
 #include "common/product.h"
+#include "common/suite_programs.h"
 #include "ui/pending_events.h"
 
 namespace {
 
-const char* const kToolFolder = "Lib\\";
 const char* const kImageName = "Tsl_Fondo";
 const char* const kImageExtension = ".jpg";
 // Suffixes of the copies' own names: files of the program and database folders, and files one

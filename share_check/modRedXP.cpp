@@ -12,6 +12,7 @@
 #include "common/program_start.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/suite_programs.h"
 #include "share_check/file_recreation.h"
 #include "share_check/frmIniciando.h"
 #include "ui/message_box.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const char* const kToolFolder = "Lib\\";
 constexpr double kUnattendedWaitSeconds = 3;
 
 const char* const kAlreadyDone = "Este procedimiento ya ha sido efectuado. ¿ Desea efectuarlo nuevamente ?";

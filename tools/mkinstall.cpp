@@ -18,8 +18,12 @@
 
 #include "base/app_error.h"
 #include "base/text.h"
+#include "common/installation_types.h"
 #include "common/path_text.h"
+#include "common/product.h"
 #include "common/settings_file.h"
+#include "common/settings_keys.h"
+#include "common/suite_programs.h"
 #include "tools/sample/sample_databases.h"
 
 namespace {
@@ -87,9 +91,9 @@ void CopySuiteTools(const std::string& folder) {
   const struct {
     const char* built;
     const char* installed;
-  } tools[] = {{"Tsl110_redXP.exe", "Lib\\Tsl110_RedXP.exe"},
-               {"Tsl110_TI.exe", "Lib\\Tsl110_TI.exe"},
-               {"Tsl110_Verif.exe", "Lib\\Tsl110_Verif.exe"}};
+  } tools[] = {{"Tsl110_redXP.exe", kShareCheckProgram},
+               {"Tsl110_TI.exe", kTypeChangerProgram},
+               {"Tsl110_Verif.exe", kVerifierProgram}};
   for (const auto& tool : tools) {
     if (GetFileAttributesW(Widen(OwnFolder() + tool.built).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
     CopyOwnFile(tool.built, folder + tool.installed);
@@ -102,16 +106,16 @@ void WriteSetting(const std::string& file, const std::string& section, const std
 }
 
 void CreateInstallation(const std::string& folder) {
-  if (GetFileAttributesW(Widen(folder + "Tslems.md_").c_str()) != INVALID_FILE_ATTRIBUTES)
+  if (GetFileAttributesW(Widen(folder + kCatalogueFile).c_str()) != INVALID_FILE_ATTRIBUTES)
     throw AppError{ERROR_ALREADY_EXISTS, "ya existe una instalación en " + folder};
 
   const std::string parent = ParentFolderOf(folder);
   MakeFolder(RemoveTrailingBackslash(folder));
-  MakeFolder(folder + "Lib");
+  MakeFolder(RemoveTrailingBackslash(folder + kToolFolder));
   MakeFolder(folder + "Empresas");
   MakeFolder(parent + "Respaldos");
 
-  CopyOwnFile("stub_main.exe", folder + "Tessa110.exe");
+  CopyOwnFile("stub_main.exe", folder + kMainProgramFile);
   CopySuiteTools(folder);
   for (const char* image : {"Tsl_Fondo.jpg", "Tsl_Fondo-110.jpg"}) WriteNewFile(folder + image, BackgroundImage(image));
 
@@ -119,7 +123,7 @@ void CreateInstallation(const std::string& folder) {
   sample::Catalogue catalogue;
   catalogue.companies.push_back({"Abarrotes La Esperanza, S.A. de C.V.", catalogued,
                                  folder + "Empresas\\TsleEsperanza.md_", 2026});
-  sample::CreateCatalogueDatabase(folder + "Tslems.md_", catalogue);
+  sample::CreateCatalogueDatabase(folder + kCatalogueFile, catalogue);
 
   sample::CompanyFile esperanza{.name = "Abarrotes La Esperanza, S.A. de C.V.", .fiscalYear = 2026, .guid = catalogued};
   esperanza.invoices = {{"A", 1}, {"A", 2}, {"A", 3}};
@@ -131,7 +135,7 @@ void CreateInstallation(const std::string& folder) {
 
   // The model company the main program keeps in its database folder.
   sample::CompanyFile model{.name = "Empresa Modelo, S.A. de C.V.", .fiscalYear = 2026};
-  sample::CreateCompanyFile(folder + "TsleEM.md_", model);
+  sample::CreateCompanyFile(folder + kSecondDatabaseFile, model);
 
   sample::CompanyFile panaderia{.name = "Panadería Santa Fe", .fiscalYear = 2026, .guid = "DEMO-20251120-091500-"};
   panaderia.invoices = {{"", 1234}};
@@ -143,12 +147,12 @@ void CreateInstallation(const std::string& folder) {
   sample::CompanyFile consultores{.name = "Consultores Asociados", .fiscalYear = 2026};
   sample::CreateCompanyFile(parent + "Respaldos\\TslrEConsultores.md_", consultores);
 
-  WriteSetting("Tessa110.ina", "Tessa110", "Ubicacion", folder);
-  WriteSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
-  WriteSetting("Tessa110.ina", "Tessa110", "Version", "1.1");
-  WriteSetting("Tessa110.ina", "Tessa110", "ManejoEspecial", "Tessa110");
-  WriteSetting("Tessa110.ina", "Base de Datos", "Ubicacion", folder);
-  WriteSetting("Velmora.INI", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
+  WriteSetting(kInstallSettingsFile, kInstallSection, kLocationKey, folder);
+  WriteSetting(kInstallSettingsFile, kInstallSection, kTypeKey, kTypeSingleUser);
+  WriteSetting(kInstallSettingsFile, kInstallSection, kVersionKey, "1.1");
+  WriteSetting(kInstallSettingsFile, kInstallSection, kSpecialHandlingKey, kProgramCode);
+  WriteSetting(kInstallSettingsFile, kDatabaseSection, kLocationKey, folder);
+  WriteSetting(kMakerSettingsFile, kInstallSection, kTypeKey, kTypeSingleUser);
 }
 
 }  // namespace

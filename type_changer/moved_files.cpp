@@ -8,6 +8,7 @@
 #include "common/file_operations.h"
 #include "common/file_presence.h"
 #include "common/product.h"
+#include "common/suite_programs.h"
 #include "install/modInstalar.h"
 
 namespace {
@@ -15,14 +16,14 @@ namespace {
 // Relative to the program folder. The suite's own tools are named as the suite builds them.
 std::vector<std::string> FilesMoved() {
   return {kMainProgramFile,     kCatalogueFile,       ManualName() + ".pdf",
-          kShareCheckProgram,   "Lib\\Tsl110_TI.exe", "Lib\\Tsl110_Verif.exe"};
+          kShareCheckProgram,   kTypeChangerProgram,  kVerifierProgram};
 }
 
 }  // namespace
 
 void CopyMovedFiles(const std::string& from, const std::string& to) {
   CreateFolderPath(to);
-  CreateFolderPath(to + "Lib\\");
+  CreateFolderPath(to + kToolFolder);
   CreateFolderPath(to + "Resp\\");
   for (const std::string& file : FilesMoved()) {
     const bool there = FileExists(to + file, kAttrNormal, true);
