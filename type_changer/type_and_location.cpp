@@ -9,6 +9,7 @@
 #include "common/registry.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/shared_messages.h"
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
 #include "type_changer/frmTipoInst.h"
@@ -25,9 +26,8 @@ constexpr const char* kFolderNotRecordable =
     "no puede ser la ubicación del programa: su nombre tiene caracteres que no caben en la configuración de "
     "Windows. Elige otra carpeta.";
 
-void RefuseInstallation(const std::string& reason) {
-  ui::ShowMessage(std::string("Error al abrir el registro del programa.") + kLineBreak + reason, kProductName,
-                  MB_ICONERROR | MB_OK);
+void RefuseInstallation(long errorNumber) {
+  ui::ShowMessage(NotInstalledMessage(errorNumber), kProductName, MB_ICONERROR | MB_OK);
 }
 
 // Windows Vista and the versions that report themselves like it, or a machine the installation
@@ -73,12 +73,12 @@ bool frmTipoInst::Load() {
   s.TargetLocation = ReadProgramFolder();
   s.StartType = s.SelectedType;
   if (!IsKnownType(s.SelectedType)) {
-    RefuseInstallation("Error # 300; El programa no ha sido instalado debidamente.");
+    RefuseInstallation(300);
     EndProgram();
     return false;
   }
   if (s.TargetLocation.empty()) {
-    RefuseInstallation("Error # 301; El programa no ha sido instalado debidamente.");
+    RefuseInstallation(301);
     EndProgram();
     return false;
   }

@@ -16,12 +16,11 @@
 #include "common/registry.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/shared_messages.h"
 #include "common/windows_version.h"
 #include "ui/message_box.h"
 
 namespace {
-
-const char* const kRegistryErrorText = "Error al abrir el registro del programa.";
 
 std::string Title() { return "Verificación de la instalación de " + ProductNameAndVersion(); }
 std::string ErrorContext() { return "Error al verificar la instalación de " + ProductNameAndVersion(); }
@@ -30,10 +29,10 @@ std::string ErrorContext() { return "Error al verificar la instalación de " + P
 // settings files gave, even when missing.
 void ReadRegistrySource(VerifierRun& run) {
   RegistryKey key;
-  if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, true, kRegistryErrorText, Title(), "", false))
+  if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, true, kProgramRegistryError, Title(), "", false))
     return;
-  run.installationType = QueryRegistryValue(key.get(), kTypeKey, kRegistryErrorText, Title(), false, "");
-  run.programFolder = AsFolder(QueryRegistryValue(key.get(), kLocationKey, kRegistryErrorText, Title(), false, ""));
+  run.installationType = QueryRegistryValue(key.get(), kTypeKey, kProgramRegistryError, Title(), false, "");
+  run.programFolder = AsFolder(QueryRegistryValue(key.get(), kLocationKey, kProgramRegistryError, Title(), false, ""));
 }
 
 // Where the installation goes when no source names a folder. Windows 7 has a short name of its
@@ -57,9 +56,7 @@ void Verify() {
   if (run.programFolder.empty()) run.programFolder = DefaultProgramFolder(run);
 
   if (!IsKnownType(run.installationType)) {
-    ui::ShowMessage(std::string(kRegistryErrorText) + kLineBreak +
-                        AppError{302, "El programa no ha sido instalado debidamente."}.Format(),
-                    kProductName, MB_ICONERROR | MB_OK);
+    ui::ShowMessage(NotInstalledMessage(302), kProductName, MB_ICONERROR | MB_OK);
     return;
   }
 
