@@ -53,5 +53,8 @@ inline std::string ProductVersionCode() {
 }
 // The product with its version as titles and messages name it: "Tessaline v 1.10".
 inline std::string ProductNameAndVersion() { return std::string(kProductName) + " v " + ProductVersionText(); }
+// Without the "v", as the main program's shortcut and the type changer's title name it:
+// "Tessaline 1.10".
+inline std::string ProductNameAndVersionNumber() { return std::string(kProductName) + " " + ProductVersionText(); }
 
 #endif  // RC_INVOKED

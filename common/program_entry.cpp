@@ -12,8 +12,8 @@
 namespace {
 
 // kUnexpectedEndText and the product name as the system takes them.
-constexpr const wchar_t* kUnexpectedEndTextWide = L"Ocurrió un error inesperado y el programa terminará.";
-constexpr const wchar_t* kProductNameWide = L"Tessaline";
+constexpr const wchar_t* kUnexpectedEndTextWide = L"" TSL_UNEXPECTED_END_TEXT;
+constexpr const wchar_t* kProductNameWide = L"" TSL_PRODUCT_NAME;
 
 void ReportUnexpectedEnd(const AppError& error) {
   try {

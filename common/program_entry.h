@@ -5,7 +5,8 @@
 #include <functional>
 
 // The sentence that opens the report of a failure nobody expected.
-inline constexpr const char* kUnexpectedEndText = "Ocurrió un error inesperado y el programa terminará.";
+#define TSL_UNEXPECTED_END_TEXT "Ocurrió un error inesperado y el programa terminará."
+inline constexpr const char* kUnexpectedEndText = TSL_UNEXPECTED_END_TEXT;
 
 // Runs a program's work. ProgramEnd ends it quietly (whoever threw it has said why). Any other
 // exception, AppError or not, is shown in one error box titled with the product name:

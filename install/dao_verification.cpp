@@ -53,7 +53,7 @@ int VerifyDao() {
 }
 
 std::string ErrorTitle(DaoCheckCaller caller) {
-  return std::string(kProductName) + (caller == DaoCheckCaller::Verifier ? " v " : " ") + ProductVersionText();
+  return caller == DaoCheckCaller::Verifier ? ProductNameAndVersion() : ProductNameAndVersionNumber();
 }
 
 void ReportFailure(DaoCheckCaller caller, const AppError& error) {

@@ -38,7 +38,6 @@ bool WriteChecked(const char* section, const char* key, const std::string& value
   return WriteIniValue(kInstallSettingsFile, section, key, value, true);
 }
 
-std::string MainShortcutName() { return std::string(kProductName) + " " + ProductVersionText(); }
 constexpr const char* kUninstallerShortcutName = "Desinstalación de Programas de Velmora";
 
 }  // namespace
@@ -64,8 +63,8 @@ bool WriteTariffTableSetting(const std::string& programFolder) {
 
 void CreateInstallationShortcuts(const std::string& programFolder, std::string& programsFolder) {
   CreateFolderPath(programsFolder + kShortcutGroup + "\\");
-  CreateProgramShortcut(kShortcutGroup, MainShortcutName(), programFolder + kMainProgramFile, kProgramsToken, true,
-                        programsFolder);
+  CreateProgramShortcut(kShortcutGroup, ProductNameAndVersionNumber(), programFolder + kMainProgramFile, kProgramsToken,
+                        true, programsFolder);
   CreateProgramShortcut(kShortcutGroup, ManualName(), programFolder + ManualName() + ".pdf", kProgramsToken, false,
                         programsFolder);
   CreateProgramShortcut(kShortcutGroup, kUninstallerShortcutName, UninstallerFolder() + kUninstallerFile,

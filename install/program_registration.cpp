@@ -29,7 +29,7 @@ constexpr const char* kErrorText = "Error al crear el registro del programa";
 constexpr const char* kNotFoundText =
     "El programa no ha podido ser instalado debidamente, Favor de Verificar...\r\nError en el registro de Windows.";
 
-std::string RegistrationTitle() { return std::string(kProductName) + " v " + ProductVersionText() + " - Reg"; }
+std::string RegistrationTitle() { return ProductNameAndVersion() + " - Reg"; }
 
 // Opens one of the keys registration writes, creating it when missing; a key that can be
 // neither opened nor created has been reported when this returns false.

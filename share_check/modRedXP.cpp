@@ -27,16 +27,14 @@ const char* const kSucceeded =
     "Modifcación realizada con éxito, ejecute el programa nuevamente en las terminales de red para verificar que los "
     "cambios fueron efectuados exitosamente.";
 
-std::string ProductAndVersion() { return std::string(kProductName) + " v " + ProductVersionText(); }
-
 std::string ProgramMissing() {
-  return "El Programa " + ProductAndVersion() + " no se encuentra en la ubicación especificada.";
+  return "El Programa " + ProductNameAndVersion() + " no se encuentra en la ubicación especificada.";
 }
 std::string DatabaseMissing() {
-  return "La Base de Datos del Programa " + ProductAndVersion() + " no se encuentra en la ubicación especificada.";
+  return "La Base de Datos del Programa " + ProductNameAndVersion() + " no se encuentra en la ubicación especificada.";
 }
 std::string NotAServer() {
-  return "Este programa es exclusivamente para Servidor de Red para " + ProductAndVersion() +
+  return "Este programa es exclusivamente para Servidor de Red para " + ProductNameAndVersion() +
          " en la Plataforma Windows XP, Favor de Verificar...";
 }
 std::string WindowCaption() {

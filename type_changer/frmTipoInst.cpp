@@ -45,7 +45,7 @@ ui::ButtonPicture PictureOf(int button) {
 }  // namespace
 
 std::string frmTipoInst::Caption() {
-  return std::string(kProductName) + " " + ProductVersionText() + " : Modificación de Tipo de Instalación";
+  return ProductNameAndVersionNumber() + " : Modificación de Tipo de Instalación";
 }
 
 frmTipoInst::frmTipoInst() {

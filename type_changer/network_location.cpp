@@ -26,7 +26,7 @@ bool Found(const std::string& pattern, int mask) { return !FirstDirectoryEntry(p
 
 std::string frmTipoInst::CheckNetworkDrive(const std::string& drive) {
   const std::string root = drive.substr(0, 1) + ":\\";
-  const std::string program = std::string(kProductName) + " v " + ProductVersionText();
+  const std::string program = ProductNameAndVersion();
   const std::string folder = root + kProgramFolderName;
 
   const int driveType = DriveTypeOf(root);
