@@ -47,6 +47,22 @@ const std::vector<ui::MenuEntryDesign> kEliminarMenu = {
     {303, "Elim_EMS", "Remover los datos de la \"Selección de Empresas\""},
 };
 
+// A keyed command of the toolbar: a button or an entry of the Eliminar menu.
+struct ToolbarCommand {
+  int command;
+  std::string key;
+  bool menuEntry;
+};
+
+// The window's one pairing of the toolbar's keys with their command ids, from the designs above.
+std::vector<ToolbarCommand> ToolbarCommands() {
+  std::vector<ToolbarCommand> commands;
+  for (const ui::ToolbarButtonDesign& button : kButtons)
+    if (button.command != 0) commands.push_back({button.command, button.key, false});
+  for (const ui::MenuEntryDesign& entry : kEliminarMenu) commands.push_back({entry.command, entry.key, true});
+  return commands;
+}
+
 bool Is(const std::string& key, const char* name) { return EqualsIgnoringCase(key, name); }
 
 std::unique_ptr<frmEMS_Cargar>& TheWindow() {
@@ -57,10 +73,8 @@ std::unique_ptr<frmEMS_Cargar>& TheWindow() {
 }  // namespace
 
 int CommandOfKey(const std::string& key) {
-  for (const ui::ToolbarButtonDesign& button : kButtons)
-    if (button.command != 0 && EqualsIgnoringCase(button.key, key)) return button.command;
-  for (const ui::MenuEntryDesign& entry : kEliminarMenu)
-    if (EqualsIgnoringCase(entry.key, key)) return entry.command;
+  for (const ToolbarCommand& command : ToolbarCommands())
+    if (Is(command.key, key.c_str())) return command.command;
   return 0;
 }
 
@@ -281,11 +295,14 @@ LRESULT frmEMS_Cargar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       if (wParam != SIZE_MINIMIZED && grdEMS_) Form_Resize();
       break;
     case WM_COMMAND: {
-      const int command = LOWORD(wParam);
-      for (const ui::ToolbarButtonDesign& button : kButtons)
-        if (command != 0 && button.command == command) tbarEMS_ButtonClick(button.key);
-      for (const ui::MenuEntryDesign& entry : kEliminarMenu)
-        if (entry.command == command) tbarEMS_ButtonMenuClick(entry.key);
+      for (const ToolbarCommand& command : ToolbarCommands()) {
+        if (command.command != LOWORD(wParam)) continue;
+        if (command.menuEntry) {
+          tbarEMS_ButtonMenuClick(command.key);
+        } else {
+          tbarEMS_ButtonClick(command.key);
+        }
+      }
       if (grdEMS_) grdEMS_->ModelChanged();
       return 0;
     }
