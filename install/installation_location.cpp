@@ -44,6 +44,8 @@ std::string StandardProgramFolder() {
   return SystemDriveRoot() + "Archivos de programa\\Velmora\\" + kProgramFolderName + "\\";
 }
 
+std::string MakerRootProgramFolder() { return SystemDriveRoot() + "Velmora\\" + kProgramFolderName + "\\"; }
+
 ProposedFolder ProposeProgramFolder() {
   for (int row = kMakerProgramCount; row >= 1; --row) {
     const std::string settings = SettingsFileOf(row);

@@ -67,6 +67,9 @@ extern const char* const kMakerPrograms[kMakerProgramCount];
 std::string SystemDriveRoot();
 // SystemDriveRoot + "Archivos de programa\Velmora\Tsl\".
 std::string StandardProgramFolder();
+// SystemDriveRoot + "Velmora\Tsl\", the default folder where the Windows version is reported
+// as Vista's.
+std::string MakerRootProgramFolder();
 
 struct ProposedFolder {
   std::string folder;  // ends with a backslash

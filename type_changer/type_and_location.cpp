@@ -102,7 +102,7 @@ bool frmTipoInst::Load() {
 std::string frmTipoInst::DefaultLocalFolder() const {
   if (state_.ProposedFolderFound) return state_.ProposedFolder;
   if (!state_.VistaMode) return StandardProgramFolder();
-  return SystemDriveRoot() + "Velmora\\" + kProgramFolderName + "\\";
+  return MakerRootProgramFolder();
 }
 
 void frmTipoInst::ShowLocationRow(bool driveList) {

@@ -40,7 +40,7 @@ void ReadRegistrySource(VerifierRun& run) {
 std::string DefaultProgramFolder(const VerifierRun& run) {
   if (!run.newerWindows) return StandardProgramFolder();
   if (run.proposed.found) return run.proposed.folder;
-  return SystemDriveRoot() + "Velmora\\" + kProgramFolderName + "\\";
+  return MakerRootProgramFolder();
 }
 
 void Verify() {
