@@ -10,6 +10,7 @@
 
 #include "base/app_error.h"
 #include "base/clock.h"
+#include "base/file_bytes.h"
 #include "base/system_error.h"
 #include "base/text.h"
 #include "common/database_passwords.h"
@@ -145,19 +146,6 @@ std::string Joined(const std::vector<std::string>& names) {
 void OpenTable(db::Recordset& table, const std::string& name, db::Connection& connection) {
   // As every table of the programs: keyset cursor, pessimistic locking.
   table.Open(name, connection, db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
-}
-
-// The file's bytes; empty when it cannot be read.
-std::string FileBytes(const std::string& path) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string bytes;
-  char buffer[65536];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-  CloseHandle(file);
-  return bytes;
 }
 
 // Holds a file open without sharing, as a program using it exclusively does.
@@ -438,7 +426,7 @@ class SelfTest {
   }
 
   void WrongPasswordRefused() {
-    const std::string before = FileBytes(path_);
+    const std::string before = ReadFileBytes(path_);
     db::Connection connection;
     bool refused = false;
     try {
@@ -447,11 +435,11 @@ class SelfTest {
       refused = true;
     }
     Expect(refused, "se abrió con otra clave");
-    Expect(FileBytes(path_) == before, "el archivo cambió");
+    Expect(ReadFileBytes(path_) == before, "el archivo cambió");
   }
 
   void HeldFileRefused() {
-    const std::string before = FileBytes(path_);
+    const std::string before = ReadFileBytes(path_);
     {
       ExclusiveHold hold(path_);
       Expect(hold.held(), "no se pudo retener el archivo: " + SystemError(hold.error()).Format());
@@ -464,7 +452,7 @@ class SelfTest {
                "se esperaba el motivo del sistema (Error # 32), se informó " + error.Format());
       }
     }
-    Expect(FileBytes(path_) == before, "el archivo cambió");
+    Expect(ReadFileBytes(path_) == before, "el archivo cambió");
   }
 
   void Delete() {

@@ -9,31 +9,13 @@
 #include "catalogue_loader/company_identifier.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
-#include "common/path_text.h"
 #include "tests/catalogue_loader/loader_fixture.h"
+#include "tests/support/program_run.h"
 #include "tests/support/scripted_message_boxes.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// Runs mkinstall.exe for the folder and waits for it; its exit code.
-DWORD MakeSampleInstallation(const std::string& folder) {
-  // Without its trailing backslash, which would escape the closing quote.
-  std::wstring command =
-      L"\"" + Widen(ProgramsFolder() + "mkinstall.exe") + L"\" \"" + Widen(RemoveTrailingBackslash(folder)) + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return GetLastError();
-  WaitForSingleObject(process.hProcess, 120000);
-  DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  return code;
-}
 
 class SampleInstallation : public ::testing::Test {
  protected:

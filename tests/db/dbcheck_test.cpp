@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/command_line.h"
 #include "base/system_error.h"
 #include "base/text.h"
 #include "common/database_passwords.h"
@@ -16,29 +17,12 @@ struct ProgramRun {
   std::string output;  // standard output and error together, as a console shows them
 };
 
-// One argument as the C runtime splits a command line back: quoted, with backslashes doubled
-// where they come before a quote.
-std::wstring QuotedArgument(const std::wstring& argument) {
-  std::wstring quoted = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
-}
-
 // Output goes to a file, not a pipe: COM may start helper processes that inherit the handle
 // and would keep a pipe open after dbcheck has ended.
 ProgramRun RunDbcheck(const std::vector<std::string>& arguments) {
-  std::wstring commandLine = L"\"" + Widen(ProgramsFolder() + "dbcheck.exe") + L"\"";
-  for (const std::string& argument : arguments) commandLine += L" " + QuotedArgument(Widen(argument));
+  std::vector<std::wstring> line = {Widen(ProgramsFolder() + "dbcheck.exe")};
+  for (const std::string& argument : arguments) line.push_back(Widen(argument));
+  std::wstring commandLine = JoinCommandLine(line);
 
   TempFolder outputFolder;
   const std::string outputPath = outputFolder.path() + "salida.txt";

@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "tests/support/installation_fixture.h"
+#include "tests/support/program_run.h"
 #include "tests/support/robot.h"
 #include "type_changer/frmTipoInst.h"
 
@@ -16,22 +17,6 @@ namespace {
 using Texts = std::vector<std::string>;
 
 const std::string kFolder = "C:\\Tessaline\\";
-
-// Runs mkinstall.exe for kFolder and waits for it; its exit code.
-DWORD MakeSampleInstallation() {
-  std::wstring command = L"\"" + Widen(ProgramsFolder() + "mkinstall.exe") + L"\" " + Widen(kFolder);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return GetLastError();
-  WaitForSingleObject(process.hProcess, 120000);
-  DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  return code;
-}
 
 void RemoveSampleInstallation() {
   RemoveTree(kFolder);
@@ -62,7 +47,7 @@ class SampleInstallationProgram : public ::testing::TestWithParam<ProgramCase> {
 
 TEST_P(SampleInstallationProgram, RunsWithoutARefusal) {
   const ProgramCase& c = GetParam();
-  ASSERT_EQ(MakeSampleInstallation(), 0u);
+  ASSERT_EQ(MakeSampleInstallation(kFolder), 0u);
 
   RobotRun run = RunWithRobot(c.program, c.script);
 

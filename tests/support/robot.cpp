@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "base/command_line.h"
 #include "base/text.h"
 #include "tests/support/test_files.h"
 
@@ -59,7 +60,7 @@ RobotRun RunWithRobot(const std::string& program, const std::vector<std::string>
   arguments.push_back(L"--");
   arguments.push_back(Widen(programPath));
   for (const std::string& argument : options.arguments) arguments.push_back(Widen(argument));
-  std::wstring commandLine = uirobot::JoinCommandLine(arguments);
+  std::wstring commandLine = JoinCommandLine(arguments);
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;

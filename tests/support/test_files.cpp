@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "base/file_bytes.h"
 #include "base/text.h"
 
 TempFolder::TempFolder() {
@@ -81,17 +82,7 @@ void RemoveSettingsFile(const std::string& name) {
   DeleteFileW(Widen(WindowsFolder() + name).c_str());
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string bytes;
-  char buffer[65536];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-  CloseHandle(file);
-  return bytes;
-}
+std::string ReadWholeFile(const std::string& path) { return ReadFileBytes(path); }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
   HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,

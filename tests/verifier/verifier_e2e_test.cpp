@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "tests/support/program_run.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/robot.h"
 #include "tests/verifier/verifier_machine.h"
@@ -343,20 +344,7 @@ class SampleInstallation : public VerifierProgram {
     RemoveTree("C:\\Respaldos\\");
   }
 
-  static void MakeInstallation() {
-    std::wstring commandLine = L"\"" + Widen(ProgramsFolder() + "mkinstall.exe") + L"\" " + Widen(kFolder);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
-    CloseHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hProcess);
-    ASSERT_EQ(exitCode, 0u);
-  }
+  static void MakeInstallation() { ASSERT_EQ(MakeSampleInstallation(kFolder), 0u); }
 
   static inline const std::string kFolder = "C:\\Tessaline\\";
 };

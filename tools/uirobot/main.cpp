@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/command_line.h"
 #include "base/text.h"
 #include "tools/uirobot/robot.h"
 
@@ -96,7 +97,7 @@ int wmain(int argc, wchar_t** argv) {
 
   options.program[0] = FullPath(options.program[0]);
   std::wstring folder = options.folder.empty() ? FolderOf(options.program[0]) : options.folder;
-  std::wstring commandLine = uirobot::JoinCommandLine(options.program);
+  std::wstring commandLine = JoinCommandLine(options.program);
   log.Event({"start", Narrow(commandLine)});
   uirobot::WatchedProcess program;
   if (!program.Start(commandLine, folder, error)) {

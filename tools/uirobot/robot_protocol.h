@@ -45,8 +45,4 @@ std::vector<std::string> SplitLogLine(std::string_view line);
 // Joins fields into a log line (without the line end), escaping each.
 std::string JoinLogLine(const std::vector<std::string>& fields);
 
-// One argument quoted so that the C runtime's command-line parser gives it back unchanged.
-std::wstring QuoteArgument(const std::wstring& argument);
-std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments);
-
 }  // namespace uirobot
