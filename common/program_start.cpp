@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "base/com_scope.h"
 #include "base/text.h"
 #include "common/path_text.h"
 
@@ -39,8 +40,8 @@ bool CreateProgramProcess(const std::wstring& path, const std::wstring& folder) 
   return true;
 }
 
-// True when this process runs with a user's full administrator rights after a UAC prompt (or
-// with UAC off). False before Vista, where the question does not exist.
+}  // namespace
+
 bool RunsElevated() {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
@@ -51,6 +52,8 @@ bool RunsElevated() {
   CloseHandle(token);
   return elevated;
 }
+
+namespace {
 
 // True when the program's own manifest asks for administrator rights (requireAdministrator or
 // highestAvailable): started by an elevated program it keeps them, without a second prompt.
@@ -69,20 +72,6 @@ bool AsksForAdministrator(const std::wstring& path) {
   FreeLibrary(module);
   return asks;
 }
-
-// COM for this thread while the object lives (a thread that already has it keeps it).
-class ComScope {
- public:
-  ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT result_;
-};
 
 // Owns one VARIANT holding text.
 class TextVariant {

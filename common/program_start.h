@@ -10,6 +10,10 @@
 // Starts the program file at `path`, in its own folder. False when the system refuses.
 bool StartProgram(const std::string& path);
 
+// True when this process runs with a user's full administrator rights after a UAC prompt (or
+// with UAC off). False before Vista, where the question does not exist.
+bool RunsElevated();
+
 using ProgramStartFunction = std::function<bool(const std::string& path)>;
 // Replaces the starter; an empty function restores the real one.
 void SetProgramStartFunction(ProgramStartFunction function);

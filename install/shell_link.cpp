@@ -4,7 +4,9 @@
 #include <objbase.h>
 #include <objidl.h>
 #include <shlobj.h>
+#include <wrl/client.h>
 
+#include "base/com_scope.h"
 #include "base/text.h"
 #include "common/file_operations.h"
 #include "common/path_text.h"
@@ -18,50 +20,17 @@ ShellLinkMaker& Replacement() {
   return maker;
 }
 
-// COM for this thread while the object lives (a thread that already has it keeps it).
-class ComScope {
- public:
-  ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(result_)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT result_;
-};
-
-// Owns one interface reference.
-template <typename Interface>
-class ComReference {
- public:
-  ComReference() = default;
-  ~ComReference() {
-    if (pointer_) pointer_->Release();
-  }
-  ComReference(const ComReference&) = delete;
-  ComReference& operator=(const ComReference&) = delete;
-
-  Interface* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-  void** out() { return reinterpret_cast<void**>(&pointer_); }
-
- private:
-  Interface* pointer_ = nullptr;
-};
-
 bool SaveShellLink(const std::string& linkPath, const std::string& target, const std::string& arguments) {
   ComScope com;
-  ComReference<IShellLinkW> link;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())))
+  Microsoft::WRL::ComPtr<IShellLinkW> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))))
     return false;
   if (FAILED(link->SetPath(Widen(target).c_str()))) return false;
   link->SetArguments(Widen(arguments).c_str());
   // The program starts in its own folder, where it finds its files.
   link->SetWorkingDirectory(Widen(FolderOf(target)).c_str());
-  ComReference<IPersistFile> file;
-  if (FAILED(link->QueryInterface(IID_IPersistFile, file.out()))) return false;
+  Microsoft::WRL::ComPtr<IPersistFile> file;
+  if (FAILED(link.As(&file))) return false;
   return SUCCEEDED(file->Save(Widen(linkPath).c_str(), TRUE));
 }
 

@@ -21,17 +21,6 @@ namespace {
 
 constexpr const char* kShell = "explorer.exe";
 
-bool RunsElevated() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  TOKEN_ELEVATION elevation = {};
-  DWORD size = 0;
-  const bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
-                        elevation.TokenIsElevated;
-  CloseHandle(token);
-  return elevated;
-}
-
 class ProgramStart : public ::testing::Test {
  protected:
   void SetUp() override {
