@@ -14,7 +14,8 @@ namespace uirobot {
 namespace {
 
 constexpr UINT kReplyMilliseconds = 2000;
-constexpr DWORD kSelectMilliseconds = 8000;
+// Wine fills the tree lazily; on a loaded machine a deep folder takes a while to show.
+constexpr DWORD kSelectMilliseconds = 20000;
 constexpr size_t kTextCharacters = MAX_PATH;
 
 BOOL CALLBACK TakeFolderTree(HWND child, LPARAM result) {
