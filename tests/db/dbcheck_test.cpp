@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "base/command_line.h"
 #include "base/system_error.h"
 #include "base/text.h"
 #include "common/database_passwords.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 #include "tools/sample/sample_databases.h"
 
@@ -22,7 +22,6 @@ struct ProgramRun {
 ProgramRun RunDbcheck(const std::vector<std::string>& arguments) {
   std::vector<std::wstring> line = {Widen(ProgramsFolder() + "dbcheck.exe")};
   for (const std::string& argument : arguments) line.push_back(Widen(argument));
-  std::wstring commandLine = JoinCommandLine(line);
 
   TempFolder outputFolder;
   const std::string outputPath = outputFolder.path() + "salida.txt";
@@ -34,19 +33,12 @@ ProgramRun RunDbcheck(const std::vector<std::string>& arguments) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = startup.hStdError = output;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION process = {};
   ProgramRun run;
-  BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                nullptr, &startup, &process);
-  CloseHandle(output);
-  if (!started) {
-    ADD_FAILURE() << "dbcheck.exe did not start: " << GetLastError();
-    return run;
+  {
+    ChildProcess dbcheck(line, {.inheritHandles = true, .creationFlags = CREATE_NO_WINDOW, .startup = &startup});
+    CloseHandle(output);
+    run.exitCode = dbcheck.WaitForExit(60000);
   }
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0) << "dbcheck.exe did not end";
-  GetExitCodeProcess(process.hProcess, &run.exitCode);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
   run.output = ReadWholeFile(outputPath);
   EXPECT_EQ(run.output.find(CatalogueDatabasePassword()), std::string::npos) << "a password was printed";
   EXPECT_EQ(run.output.find(CompanyFilePassword()), std::string::npos) << "a password was printed";

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "common/path_text.h"
 #include "tests/share_check/share_check_installation.h"
+#include "tests/support/child_process.h"
 #include "tests/support/robot.h"
 #include "tests/support/test_files.h"
 
@@ -15,6 +16,8 @@ namespace {
 using Files = InstallationFiles;
 
 const char* const kProgram = "Tsl110_redXP.exe";
+// Only a hung run takes this long, even on a loaded machine.
+constexpr ULONGLONG kHangMilliseconds = 300000;
 const char* const kQuestion = "Este procedimiento ya ha sido efectuado. ¿ Desea efectuarlo nuevamente ?";
 const char* const kSucceeded =
     "Modifcación realizada con éxito, ejecute el programa nuevamente en las terminales de red para verificar que los "
@@ -146,19 +149,15 @@ TEST_F(ShareCheckProgram, KilledWhileADatabaseIsCopiedBackTheNextRunPutsItBack) 
   // The copy back is written under a partial name beside the database: the instant it appears,
   // the process is killed from outside, as the task manager would.
   const std::wstring copyingBack = Widen(install_.programFolder() + "~parcial-TsleEM.md_");
-  std::wstring command = L"\"" + Widen(ProgramsFolder() + kProgram) + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  ChildProcess program({Widen(ProgramsFolder() + kProgram)});
+  ASSERT_TRUE(program.started());
   bool killed = false;
-  for (const ULONGLONG start = GetTickCount64(); !killed && GetTickCount64() - start < 60000;) {
-    if (GetFileAttributesW(copyingBack.c_str()) != INVALID_FILE_ATTRIBUTES) killed = TerminateProcess(process.hProcess, 1);
-    if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
+  // Polled, not waited for: the copy back must still be under way when the kill comes. The
+  // millisecond's pause leaves the other core to the program on a loaded machine.
+  for (const ULONGLONG start = GetTickCount64(); !killed && !program.HasEnded(); Sleep(1)) {
+    if (GetFileAttributesW(copyingBack.c_str()) != INVALID_FILE_ATTRIBUTES) killed = program.Kill(1);
+    ASSERT_LT(GetTickCount64() - start, kHangMilliseconds) << "the share check neither ended nor began the copy back";
   }
-  WaitForSingleObject(process.hProcess, 10000);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
   ASSERT_TRUE(killed) << "the run ended before the copy back began";
   ASSERT_FALSE(PathExists(database)) << "an incomplete copy under the database's name";
   EXPECT_TRUE(ReadWholeFile(install_.LibFolder() + "TsleEM.md_.copia") == bytes) << "the complete copy";

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-// The exit code RunProgram gives for a program that did not start or did not end in time.
-inline constexpr DWORD kNoExitCode = static_cast<DWORD>(-1);
+#include "tests/support/child_process.h"
 
 // Runs the program of the build's programs folder with the arguments and waits for it; its exit
-// code. One that has not ended after `milliseconds` is ended.
+// code, or kNoExitCode (reported as a test failure) when it did not start or had not ended after
+// `milliseconds`, when it is ended.
 DWORD RunProgram(const std::string& program, const std::vector<std::string>& arguments, DWORD milliseconds);
 
 // mkinstall.exe's sample installation in the folder; mkinstall's exit code.

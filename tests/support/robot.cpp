@@ -4,8 +4,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "base/command_line.h"
 #include "base/text.h"
+#include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -60,24 +60,13 @@ RobotRun RunWithRobot(const std::string& program, const std::vector<std::string>
   arguments.push_back(L"--");
   arguments.push_back(Widen(programPath));
   for (const std::string& argument : options.arguments) arguments.push_back(Widen(argument));
-  std::wstring commandLine = JoinCommandLine(arguments);
-
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION robot = {};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &robot)) {
+  ChildProcess robot(arguments);
+  if (!robot.started()) {
     RobotRun run;
-    run.log = "cannot start the robot: " + Narrow(commandLine);
+    run.log = robot.startFailure();
     return run;
   }
-  CloseHandle(robot.hThread);
-  DWORD exitCode = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(robot.hProcess, (options.timeoutSeconds + kOwnWaitSeconds) * 1000) == WAIT_OBJECT_0) {
-    GetExitCodeProcess(robot.hProcess, &exitCode);
-  } else {
-    TerminateProcess(robot.hProcess, exitCode);
-  }
-  CloseHandle(robot.hProcess);
+  const DWORD exitCode = robot.WaitForExit((options.timeoutSeconds + kOwnWaitSeconds) * 1000);
   RobotRun run = ReadRobotLog(ReadWholeFile(work.path() + "log.txt"));
   run.robotExitCode = static_cast<int>(exitCode);
   return run;

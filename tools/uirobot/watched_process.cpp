@@ -1,5 +1,6 @@
 #include "tools/uirobot/watched_process.h"
 
+#include "base/system_error.h"
 #include "base/text.h"
 #include "tools/uirobot/robot_protocol.h"
 
@@ -34,7 +35,8 @@ bool WatchedProcess::Start(const std::wstring& commandLine, const std::wstring& 
     if (failure != ERROR_INTERNAL_ERROR) break;
   }
   if (failure != ERROR_SUCCESS) {
-    error = "cannot start " + Narrow(commandLine) + " (Windows error " + std::to_string(failure) + ")";
+    error = "cannot start " + Narrow(commandLine) + " (Windows error " + std::to_string(failure) + ": " +
+            SystemMessageText(failure) + ")";
     return false;
   }
   CloseHandle(started.hThread);

@@ -1,0 +1,70 @@
+#include "tests/support/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include "base/command_line.h"
+#include "base/system_error.h"
+#include "base/text.h"
+
+namespace {
+
+// A kill is carried out by the system at once; this is only a guard against a hung server.
+constexpr DWORD kKillMilliseconds = 60000;
+
+std::string Reason(DWORD code) {
+  const std::string text = SystemMessageText(code);
+  return "Windows error " + std::to_string(code) + (text.empty() ? "" : ": " + text);
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::wstring>& arguments, const ChildStart& how)
+    : name_(arguments.empty() ? std::string() : Narrow(arguments[0])) {
+  std::wstring commandLine = JoinCommandLine(arguments);
+  STARTUPINFOW defaultStartup = {};
+  defaultStartup.cb = sizeof defaultStartup;
+  STARTUPINFOW startup = how.startup != nullptr ? *how.startup : defaultStartup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, how.inheritHandles, how.creationFlags, nullptr,
+                      how.folder.empty() ? nullptr : how.folder.c_str(), &startup, &process)) {
+    startFailure_ = "cannot start " + Narrow(commandLine) + ": " + Reason(GetLastError());
+    ADD_FAILURE() << startFailure_;
+    return;
+  }
+  CloseHandle(process.hThread);
+  process_ = process.hProcess;
+}
+
+ChildProcess::~ChildProcess() {
+  if (process_ == nullptr) return;
+  if (!HasEnded()) Kill(kNoExitCode);
+  CloseHandle(process_);
+}
+
+bool ChildProcess::HasEnded() const {
+  return process_ == nullptr || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
+}
+
+DWORD ChildProcess::WaitForExit(DWORD milliseconds) {
+  if (process_ == nullptr) return kNoExitCode;
+  const ULONGLONG began = GetTickCount64();
+  const DWORD waited = WaitForSingleObject(process_, milliseconds);
+  if (waited != WAIT_OBJECT_0) {
+    const DWORD failure = waited == WAIT_FAILED ? GetLastError() : ERROR_SUCCESS;
+    Kill(kNoExitCode);
+    ADD_FAILURE() << name_ << " did not end within " << (GetTickCount64() - began) / 1000.0 << " s"
+                  << (waited == WAIT_FAILED ? " (the wait failed, " + Reason(failure) + ")" : std::string())
+                  << "; the test ended it";
+    return kNoExitCode;
+  }
+  DWORD code = kNoExitCode;
+  if (!GetExitCodeProcess(process_, &code)) ADD_FAILURE() << name_ << ": no exit code, " << Reason(GetLastError());
+  return code;
+}
+
+bool ChildProcess::Kill(UINT exitCode) {
+  if (process_ == nullptr) return false;
+  const bool killed = TerminateProcess(process_, exitCode);
+  WaitForSingleObject(process_, kKillMilliseconds);
+  return killed;
+}
