@@ -20,8 +20,8 @@ using Texts = std::vector<std::string>;
 
 // The window's toolbar and its "Guardar" button (frmEMS_Cargar.h).
 const char* const kPressGuardar = "press 100 201";
-// Time enough for the other loader's whole run before "Guardar" is pressed in the window.
-const char* const kWaitForTheOther = "wait 10000";
+// Only a hung program takes this long to show its window, even on a loaded machine.
+constexpr int kWindowMilliseconds = 120000;
 
 bool WindowShown(const std::string& caption) {
   HWND window = FindWindowW(nullptr, Widen(caption).c_str());
@@ -39,18 +39,21 @@ TEST(TwoLoaders, TheSecondSaveStoresNothingTwiceAndReportsTheRealCount) {
   for (const char* name : {"TsleUno.md_", "TsleDos.md_"})
     sample::CreateCompanyFile(companies + name, {.name = name, .guid = std::string("ID-") + name});
 
+  // The window presses "Guardar" once the other loader's whole run has ended.
+  TempFolder signs;
+  const std::string otherEnded = signs.path() + "otro-termino";
   RobotRun window;
   std::thread first([&] {
-    window = RunWithRobot("Tsl110_EMS.exe", {"waitwindow", kWaitForTheOther, kPressGuardar, "answer OK"},
-                          {.timeoutSeconds = 60});
+    window = RunWithRobot("Tsl110_EMS.exe", {"waitwindow", "waitfile " + otherEnded, kPressGuardar, "answer OK"});
   });
   bool shown = false;
-  for (int waited = 0; !shown && waited < 30000; waited += 100) {
+  for (int waited = 0; !shown && waited < kWindowMilliseconds; waited += 100) {
     Sleep(100);
     shown = WindowShown(kWindowCaption);
   }
   FaultRun other;
   if (shown) other = RunUntilFault("catalogue-save", 0, {install.programFolder(), companies});
+  WriteWholeFile(otherEnded, "");
   first.join();
   ASSERT_TRUE(shown) << window.log;
 

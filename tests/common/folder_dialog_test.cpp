@@ -1,5 +1,7 @@
 #include "common/folder_dialog.h"
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <thread>
 
@@ -51,23 +53,42 @@ TEST(BrowseForFolder, CancelGivesEmptyText) {
   EXPECT_EQ(BrowseForFolder(nullptr, "Selecciona de instalación del programa.", ""), "");
 }
 
-// Drives the shell's own dialog from a second thread: waits for it, then presses a button.
+// Drives the shell's own dialog from a second thread: waits for it and, for OK, until its tree
+// shows the folder `selected` selected; then presses the button.
 class DialogDriver {
  public:
-  explicit DialogDriver(int button) : thread_([this, button] { Run(button); }) {}
+  explicit DialogDriver(int button, std::wstring selected = {})
+      : selected_(std::move(selected)), thread_([this, button] { Run(button); }) {}
   ~DialogDriver() { thread_.join(); }
   bool found() const { return found_; }
 
  private:
+  // Far beyond the dialog's start on a loaded machine.
+  static constexpr ULONGLONG kGuardMilliseconds = 120000;
+
   void Run(int button) {
-    for (int tries = 0; tries < 300 && !dialog_; ++tries) {
+    const ULONGLONG began = GetTickCount64();
+    while (!dialog_ && GetTickCount64() - began < kGuardMilliseconds) {
       Sleep(50);
       EnumThreadWindows(mainThread_, FindDialog, reinterpret_cast<LPARAM>(this));
     }
     if (!dialog_) return;
     found_ = true;
-    Sleep(500);  // let the dialog take its start selection
+    while (!selected_.empty() && SelectedFolder() != selected_ && GetTickCount64() - began < kGuardMilliseconds)
+      Sleep(50);
     PostMessageW(dialog_, WM_COMMAND, button, 0);
+  }
+  // The text of the item selected in the dialog's folder tree.
+  std::wstring SelectedFolder() const {
+    HWND tree = FindWindowExW(dialog_, nullptr, WC_TREEVIEWW, nullptr);
+    HTREEITEM item = tree ? TreeView_GetSelection(tree) : nullptr;
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW query = {};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = text;
+    query.cchTextMax = MAX_PATH;
+    return item && TreeView_GetItem(tree, &query) ? text : L"";
   }
   static BOOL CALLBACK FindDialog(HWND window, LPARAM self) {
     wchar_t name[32] = {};
@@ -77,6 +98,7 @@ class DialogDriver {
     return FALSE;
   }
 
+  const std::wstring selected_;
   DWORD mainThread_ = GetCurrentThreadId();
   std::atomic<HWND> dialog_{nullptr};
   std::atomic<bool> found_{false};
@@ -94,7 +116,7 @@ TEST(BrowseForFolder, ShellDialogOpensOnTheStartFolder) {
   MakeFolder(start);
   std::string chosen;
   {
-    DialogDriver driver(IDOK);
+    DialogDriver driver(IDOK, L"Empresas");
     chosen = BrowseForFolder(nullptr, "Selecciona la carpeta donde se encuentran las empresas.", start);
     EXPECT_TRUE(driver.found());
   }

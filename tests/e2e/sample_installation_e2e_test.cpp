@@ -2,14 +2,13 @@
 // run for real on it, under the UI robot, and goes about its work without a refusal.
 #include <windows.h>
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "base/text.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/robot.h"
+#include "tests/support/stand_in.h"
 #include "type_changer/frmTipoInst.h"
 
 namespace {
@@ -24,13 +23,8 @@ void RemoveSampleInstallation() {
   RemoveInstallationTraces();
 }
 
-// The starts the stand-in main program recorded, after waiting up to 20 s for the first.
-int MainProgramStarts() {
-  const std::string record = kFolder + "Tessa110.exe.started";
-  for (int waited = 0; !PathExists(record) && waited < 20000; waited += 100) Sleep(100);
-  const std::string starts = ReadWholeFile(record);
-  return static_cast<int>(std::count(starts.begin(), starts.end(), '\n'));
-}
+// The starts the stand-in main program recorded, once it has recorded one.
+int MainProgramStarts() { return WaitForStarts(kFolder + "Tessa110.exe", 1); }
 
 struct ProgramCase {
   const char* program;

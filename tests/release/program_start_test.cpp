@@ -14,6 +14,7 @@
 #include "tests/release/start_probe_record.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/robot.h"
+#include "tests/support/stand_in.h"
 #include "tests/support/test_files.h"
 #include "type_changer/frmTipoInst.h"
 
@@ -67,7 +68,7 @@ TEST_F(ProgramStart, AReplacedStarterStillSeesEveryStart) {
   EXPECT_TRUE(StartProgram(path));
   SetProgramStartFunction(nullptr);
   EXPECT_EQ(started, std::vector<std::string>{path});
-  Sleep(1000);
+  WaitForStandInsToEnd();
   EXPECT_TRUE(ProbeStarts(path).empty());
 }
 

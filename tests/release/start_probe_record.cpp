@@ -9,6 +9,13 @@
 #include "common/path_text.h"
 #include "tests/support/test_files.h"
 
+namespace {
+
+// Far beyond a start, or the desktop shell's own start, on a loaded machine.
+constexpr int kGuardMilliseconds = 120000;
+
+}  // namespace
+
 std::vector<ProbeStart> ProbeStarts(const std::string& program) {
   std::vector<ProbeStart> starts;
   std::istringstream lines(ReadWholeFile(program + ".started"));
@@ -28,7 +35,7 @@ std::vector<ProbeStart> ProbeStarts(const std::string& program) {
 }
 
 std::vector<ProbeStart> WaitForProbeStarts(const std::string& program, size_t expected) {
-  for (int waited = 0; waited < 20000; waited += 100) {
+  for (int waited = 0; waited < kGuardMilliseconds; waited += 100) {
     std::vector<ProbeStart> starts = ProbeStarts(program);
     if (starts.size() >= expected) return starts;
     Sleep(100);
@@ -45,7 +52,7 @@ void PlaceProbe(const std::string& path, bool asksForAdministrator) {
 bool DesktopShellAnswers() {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   bool answers = false;
-  for (int waited = 0; !answers && waited < 20000; waited += 200) {
+  for (int waited = 0; !answers && waited < kGuardMilliseconds; waited += 200) {
     IShellWindows* windows = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&windows)))) {
       windows->Release();

@@ -9,6 +9,7 @@
 #include "tests/share_check/share_check_installation.h"
 #include "tests/support/child_process.h"
 #include "tests/support/robot.h"
+#include "tests/support/stand_in.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -27,19 +28,16 @@ const char* const kNotAServer =
     "Verificar...";
 
 // The main program is started as the check ends; its record follows within this time.
-constexpr int kStartWaitMilliseconds = 3000;
-
 class ShareCheckProgram : public ::testing::Test {
  protected:
   void SetUp() override { install_.CreateMainProgram(); }
 
-  std::string StartRecord() const { return install_.programFolder() + "Tessa110.exe.started"; }
-  bool MainProgramStarted() const {
-    for (int waited = 0; waited < kStartWaitMilliseconds; waited += 100) {
-      if (PathExists(StartRecord())) return true;
-      Sleep(100);
-    }
-    return false;
+  std::string MainProgram() const { return install_.programFolder() + "Tessa110.exe"; }
+  std::string StartRecord() const { return MainProgram() + ".started"; }
+  // The main program's starts once every start made has shown in its record.
+  int MainProgramStarts() const {
+    WaitForStandInsToEnd();
+    return StartsOf(MainProgram());
   }
   // The installation's files, without the main program's start record.
   Files CurrentFiles() const {
@@ -57,7 +55,7 @@ TEST_F(ShareCheckProgram, HandedOverRunStartsTheMainProgramAtTheEnd) {
   const RobotRun run = RunWithRobot(kProgram, {});
   ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
   EXPECT_TRUE(run.dialogs.empty());
-  ASSERT_TRUE(MainProgramStarted());
+  ASSERT_EQ(WaitForStarts(MainProgram(), 1), 1);
   // Started once (one line: time, folder, arguments), in its own folder, without arguments.
   const std::string record = ReadWholeFile(StartRecord());
   EXPECT_EQ(record.substr(record.find('\t') + 1), RemoveTrailingBackslash(install_.programFolder()) + "\t\r\n");
@@ -79,7 +77,7 @@ TEST_F(ShareCheckProgram, DoneBeforeAsksAndNoChangesNothing) {
   EXPECT_EQ(run.dialogs[0].buttons[1].first, IDNO);
   EXPECT_EQ(install_.SharedCheck(), "Sí");
   EXPECT_EQ(CurrentFiles(), before);
-  EXPECT_FALSE(MainProgramStarted());
+  EXPECT_EQ(MainProgramStarts(), 0);
 }
 
 TEST_F(ShareCheckProgram, FirstRunReportsSuccessAndStartsNothing) {
@@ -91,7 +89,7 @@ TEST_F(ShareCheckProgram, FirstRunReportsSuccessAndStartsNothing) {
   EXPECT_EQ(run.dialogs[0].icon, "information");
   EXPECT_EQ(install_.SharedCheck(), "Si");
   EXPECT_EQ(CurrentFiles(), before);
-  EXPECT_FALSE(MainProgramStarted());
+  EXPECT_EQ(MainProgramStarts(), 0);
 }
 
 TEST_F(ShareCheckProgram, NetworkTerminalIsRefused) {
@@ -121,7 +119,7 @@ TEST_F(ShareCheckProgram, FileHeldByAnotherProgramEndsInTheErrorMessageAndLosesN
   EXPECT_EQ(run.dialogs[0].title, "Tessaline");
   EXPECT_EQ(run.dialogs[0].icon, "error");
   EXPECT_EQ(install_.SharedCheck(), "Instalacion");
-  EXPECT_FALSE(MainProgramStarted());
+  EXPECT_EQ(MainProgramStarts(), 0);
   EXPECT_EQ(FilesLost(before, CurrentFiles()), "");
 }
 

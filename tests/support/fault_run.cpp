@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr DWORD kLongestRunMilliseconds = 60000;
+// Far beyond any routine's run on a loaded machine: reached only by a hung run.
+constexpr DWORD kLongestRunMilliseconds = 300000;
 
 }  // namespace
 

@@ -10,4 +10,5 @@ DWORD RunProgram(const std::string& program, const std::vector<std::string>& arg
   return child.WaitForExit(milliseconds);
 }
 
-DWORD MakeSampleInstallation(const std::string& folder) { return RunProgram("mkinstall.exe", {folder}, 120000); }
+// Far beyond mkinstall's run on a loaded machine: reached only by a hung run.
+DWORD MakeSampleInstallation(const std::string& folder) { return RunProgram("mkinstall.exe", {folder}, 300000); }

@@ -10,6 +10,7 @@
 
 namespace {
 
+// Beyond the robot's own waits: what it takes to end the program and write the log.
 constexpr DWORD kOwnWaitSeconds = 30;
 
 RobotRun ReadRobotLog(const std::string& text) {
@@ -66,7 +67,9 @@ RobotRun RunWithRobot(const std::string& program, const std::vector<std::string>
     run.log = robot.startFailure();
     return run;
   }
-  const DWORD exitCode = robot.WaitForExit((options.timeoutSeconds + kOwnWaitSeconds) * 1000);
+  // The robot gives each step, and the program's end, up to its timeout.
+  const DWORD longest = (static_cast<DWORD>(script.size()) + 1) * options.timeoutSeconds + kOwnWaitSeconds;
+  const DWORD exitCode = robot.WaitForExit(longest * 1000);
   RobotRun run = ReadRobotLog(ReadWholeFile(work.path() + "log.txt"));
   run.robotExitCode = static_cast<int>(exitCode);
   return run;

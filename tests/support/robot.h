@@ -37,7 +37,7 @@ struct RobotRun {
   int programExitCode = -1;  // -1 when the log has no exit line
   std::vector<RobotDialog> dialogs;
   std::vector<RobotControl> controls;  // in the order read
-  std::vector<int> focused;  // what each `waitfocus` step saw: a control id, 0 for none
+  std::vector<int> focused;  // what each `waitfocus` step saw: a control id
   std::vector<std::string> events;  // every other log line, fields unescaped and joined by TAB
   std::string log;                  // the whole log, for failure messages
 };
@@ -45,7 +45,7 @@ struct RobotRun {
 struct RobotOptions {
   std::vector<std::string> arguments;  // the program's arguments
   std::string folder;                  // its current folder; empty: its own folder
-  int timeoutSeconds = 30;             // the robot's timeout; this side waits 30 s more
+  int timeoutSeconds = 60;             // the robot's longest wait for one step (or the end)
 };
 
 // `program` is a path, or a file name of the programs folder (ProgramsFolder()).

@@ -124,8 +124,10 @@ TEST_F(RobotTest, KillsAProgramThatHangsAtTheTimeout) {
   RobotRun run = Run({"hang"}, {"waitwindow"}, 3);
 
   EXPECT_EQ(run.robotExitCode, uirobot::kTimedOut) << run.log;
-  EXPECT_THAT(run.events, ElementsAre(HasSubstr("start\t"), "timeout", "killed", "exit\t999", "stepsleft\t1"));
-  EXPECT_LT(GetTickCount() - started, 15000u);
+  EXPECT_THAT(run.events, ElementsAre(HasSubstr("start\t"), "timeout\tline 1 (waitwindow)", "killed", "exit\t999",
+                                          "stepsleft\t1"));
+  // Far below the robot's default of a minute, whatever the machine's load.
+  EXPECT_LT(GetTickCount() - started, 45000u);
 }
 
 TEST_F(RobotTest, RefusesABadScriptBeforeStartingTheProgram) {

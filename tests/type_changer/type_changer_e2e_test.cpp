@@ -18,6 +18,7 @@
 #include "tests/support/installation_fixture.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/robot.h"
+#include "tests/support/stand_in.h"
 #include "tests/support/shell_links.h"
 #include "tests/type_changer/type_changer_fixture.h"
 #include "type_changer/frmTipoInst.h"
@@ -36,9 +37,6 @@ const char* const kNotSaved =
     "administrador e inténtelo de nuevo.";
 const std::wstring kAppDefaults = L"Software\\Wine\\AppDefaults\\Tsl110_TI.exe";
 const std::wstring kAppPathsKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe";
-
-// A program handed over to writes its record within this time.
-constexpr int kStartWaitMilliseconds = 3000;
 
 std::string Question(const std::string& from, const std::string& to) {
   return "¿ Deseas modificar el tipo de instalación del programa de la versión : " + from + " a la versión : " + to +
@@ -80,15 +78,6 @@ class TypeChangerProgram : public ::testing::Test {
     RobotRun run = RunWithRobot(kProgram, script);
     EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
     return run;
-  }
-
-  // Whether the program at `path` was started (its record appears within the wait).
-  static bool Started(const std::string& path) {
-    for (int waited = 0; waited < kStartWaitMilliseconds; waited += 100) {
-      if (PathExists(path + ".started")) return true;
-      Sleep(100);
-    }
-    return false;
   }
 
   // The files of the installation, without start records.
@@ -155,24 +144,27 @@ TEST_F(TypeChangerProgram, TheSelectedTypeAsksNothingAndNoRestoresTheStartType) 
 TEST_F(TypeChangerProgram, ANetworkTerminalSearchesForItsServerOnlyOnce) {
   CreateServerShare("M:\\");
   // The first search finds M:; once the window shows it, the share is taken away, so that only
-  // the location found first can come back.
-  std::atomic<bool> shown{false};
+  // the location found first can come back. The robot goes on once the share is gone.
+  const std::string shareGone = root_.path() + "sin-servidor";
+  std::atomic<bool> shown{false}, ended{false};
   std::thread watch([&] {
-    for (int waited = 0; waited < 20000 && !shown; waited += 20) {
+    while (!shown && !ended) {
       HWND window = FindWindowW(L"TslTipoInst", nullptr);
       wchar_t text[16] = {};
       if (window) SendMessageW(GetDlgItem(window, Form::kTbUbic), WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text));
       if (std::wstring(text) == L"M:\\Tsl\\") {
         DeleteFileW(L"M:\\Tessa110r.ina");
         DeleteFileW(L"M:\\Tsl\\Tessa110.exe");
+        WriteWholeFile(shareGone, "");
         shown = true;
       }
       Sleep(20);
     }
   });
-  RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 3), "answer Yes", "wait 1500", Pick(Form::kCbTipoInst, 1),
-                      Pick(Form::kCbTipoInst, 3), "answer Yes", Step("read", Form::kTbUbic),
+  RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 3), "answer Yes", "waitfile " + shareGone,
+                      Pick(Form::kCbTipoInst, 1), Pick(Form::kCbTipoInst, 3), "answer Yes", Step("read", Form::kTbUbic),
                       Step("read", Form::kCmdOK), "close"});
+  ended = true;
   watch.join();
   ASSERT_TRUE(shown);
   ASSERT_EQ(run.dialogs.size(), 2u) << run.log;  // no "no server" message
@@ -264,12 +256,13 @@ TEST_F(TypeChangerProgram, ApplyingWithoutChangeRecordsTheInstallationAgainAndHa
     EXPECT_FALSE(PathExists(RemoveTrailingBackslash(location_) + "Resp"));
 
     if (c.shareCheckStarted) {
-      EXPECT_TRUE(Started(location_ + "Lib\\Tsl110_RedXP.exe"));
+      EXPECT_EQ(WaitForStarts(location_ + "Lib\\Tsl110_RedXP.exe", 1), 1);
       EXPECT_EQ(Setting("Tessa110", "SharedCheck"), "Instalacion");
     } else {
-      EXPECT_TRUE(Started(location_ + "Tessa110.exe"));
+      EXPECT_EQ(WaitForStarts(location_ + "Tessa110.exe", 1), 1);
       EXPECT_EQ(Setting("Tessa110", "SharedCheck"), "");
     }
+    WaitForStandInsToEnd();
     EXPECT_FALSE(PathExists(location_ + (c.shareCheckStarted ? "Tessa110.exe" : "Lib\\Tsl110_RedXP.exe") + ".started"));
     EXPECT_EQ(InstallationFiles(location_), before) << "nothing copied";
     for (const char* file : {"Tessa110.exe", "Lib\\Tsl110_RedXP.exe"}) DeleteFileW(Widen(location_ + file + ".started").c_str());
@@ -288,7 +281,7 @@ TEST_F(TypeChangerProgram, ANetworkTerminalUsesTheServersFilesWithoutCopying) {
   EXPECT_EQ(Setting("Tessa110", "Ubicacion"), "M:\\Tsl\\");
   EXPECT_EQ(Setting("Tessa110", "TipoSeguridad"), "RED");
   EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, kProgramKey, L"TipoSeguridad"), L"RED");
-  EXPECT_TRUE(Started("M:\\Tsl\\Tessa110.exe"));
+  EXPECT_EQ(WaitForStarts("M:\\Tsl\\Tessa110.exe", 1), 1);
   Files server = InstallationFiles("M:\\Tsl\\");
   EXPECT_EQ(server.size(), 1u) << "only the server's own program";
   EXPECT_FALSE(PathExists("M:\\Tsl\\Lib"));
@@ -327,7 +320,7 @@ TEST_F(TypeChangerProgram, AMoveCopiesOnlyTheMissingFilesWithNormalAttributes) {
   EXPECT_EQ(AttributesOf(location_ + "Tessa110.exe"), 0) << "tested at both places";
   EXPECT_EQ(InstallationFiles(location_), before) << "the old place keeps its files";
   // A server on XP: the share check taken along is handed over to.
-  EXPECT_TRUE(Started(target + "Lib\\Tsl110_RedXP.exe"));
+  EXPECT_EQ(WaitForStarts(target + "Lib\\Tsl110_RedXP.exe", 1), 1);
   EXPECT_EQ(Setting("Tessa110", "SharedCheck"), "Instalacion");
 }
 
@@ -355,7 +348,7 @@ TEST_F(TypeChangerProgram, BackAtTheStartTypeTheStartLocationIsApplied) {
     EXPECT_EQ(Setting("Tessa110", "Ubicacion"), location_);
     EXPECT_EQ(Setting("Tessa110", "TipoSeguridad"), "SERVIDOR");
     EXPECT_FALSE(PathExists(kStandardFolder)) << "nothing moved";
-    EXPECT_TRUE(Started(location_ + "Lib\\Tsl110_RedXP.exe"));
+    EXPECT_EQ(WaitForStarts(location_ + "Lib\\Tsl110_RedXP.exe", 1), 1);
     DeleteFileW(Widen(location_ + "Lib\\Tsl110_RedXP.exe.started").c_str());
   }
 }
@@ -373,21 +366,15 @@ TEST_F(TypeChangerProgram, LeavingTheTypeListKeepsTheFolderChosen) {
   EXPECT_TRUE(PathExists("D:\\Datos\\Tsl\\Tessa110.exe"));
 }
 
-// Lines of a stand-in's start record: one a start.
-size_t StartsOf(const std::string& program) {
-  const std::string record = ReadWholeFile(program + ".started");
-  return static_cast<size_t>(std::count(record.begin(), record.end(), '\n'));
-}
-
 TEST_F(TypeChangerProgram, AplicarCambiosClickedAgainWhileItRunsAppliesOnce) {
   const std::string shareCheck = location_ + "Lib\\Tsl110_RedXP.exe";
   // Three clicks at once: a click, a double click (which the button tells apart), and a click
   // that reaches the window while the hand-over lets its events run.
   RobotRun run = Run({"waitwindow", "mouse " + std::to_string(Form::kCmdOK) + " 3"});
   EXPECT_TRUE(run.dialogs.empty()) << run.log;
-  ASSERT_TRUE(Started(shareCheck));
-  Sleep(1000);  // time for a second start to show
-  EXPECT_EQ(StartsOf(shareCheck), 1u) << "one share check, started once";
+  ASSERT_EQ(WaitForStarts(shareCheck, 1), 1);
+  WaitForStandInsToEnd();
+  EXPECT_EQ(StartsOf(shareCheck), 1) << "one share check, started once";
   EXPECT_FALSE(PathExists(location_ + "Tessa110.exe.started"));
   EXPECT_EQ(Setting("Tessa110", "SharedCheck"), "Instalacion");
 }
@@ -428,7 +415,7 @@ TEST_F(TypeChangerProgram, EnterPressesTheFocusedOrDefaultButtonAndEscapeCancels
     EXPECT_TRUE(run.dialogs.empty());
     if (c.applied) {
       EXPECT_EQ(Setting("Instalacion", "FechaUltimaInst"), TodayAsInstallationDate());
-      EXPECT_TRUE(Started(location_ + "Lib\\Tsl110_RedXP.exe"));
+      EXPECT_EQ(WaitForStarts(location_ + "Lib\\Tsl110_RedXP.exe", 1), 1);
       DeleteFileW(Widen(location_ + "Lib\\Tsl110_RedXP.exe.started").c_str());
     } else {
       EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), settings) << "nothing written";
@@ -448,7 +435,8 @@ TEST_F(TypeChangerProgram, AForeignRegisteredTypeSavesNothingAndStartsNothing) {
   EXPECT_EQ(run.programExitCode, 0);
   EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), settings);
   EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, kProgramKey, L"TipoSeguridad"), L"TERMINAL-IND");
-  EXPECT_FALSE(Started(location_ + "Tessa110.exe"));
+  WaitForStandInsToEnd();
+  EXPECT_EQ(StartsOf(location_ + "Tessa110.exe"), 0);
   EXPECT_FALSE(PathExists(location_ + "Lib\\Tsl110_RedXP.exe.started"));
 }
 

@@ -2,7 +2,6 @@
 // set per case. The stand-in main program records its starts in <its path>.started; copied as
 // Lib\Tsl110_RedXP.exe it stands in for the share check.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 
@@ -12,6 +11,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/robot.h"
+#include "tests/support/stand_in.h"
 #include "tests/verifier/verifier_machine.h"
 
 namespace {
@@ -21,38 +21,6 @@ using Texts = std::vector<std::string>;
 const std::wstring kVersionKey = L"Software\\Wine\\AppDefaults\\Tsl110_Verif.exe";
 const char* const k302 = "Error al abrir el registro del programa.\r\nError # 302; El programa no ha sido instalado debidamente.";
 const char* const kRepairTitle = "Verificación de Instalación de Tessaline v 1.10";
-
-// Starts recorded by the stand-in at `program`.
-int StartsOf(const std::string& program) {
-  const std::string record = ReadWholeFile(program + ".started");
-  return static_cast<int>(std::count(record.begin(), record.end(), '\n'));
-}
-
-// The starts of `program` once it has recorded `expected` of them, or after 20 s.
-int WaitForStarts(const std::string& program, int expected) {
-  for (int waited = 0; StartsOf(program) < expected && waited < 20000; waited += 100) Sleep(100);
-  return StartsOf(program);
-}
-
-bool StandInRunning() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return false;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof entry;
-  bool running = false;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry)) {
-    const std::string name = Narrow(entry.szExeFile);
-    running = EqualsIgnoringCase(name, "Tessa110.exe") || EqualsIgnoringCase(name, "Tsl110_RedXP.exe");
-  }
-  CloseHandle(snapshot);
-  return running;
-}
-
-// The verifier does not wait for what it starts: wait here until it has run, so that a start
-// that was not expected has shown in its record.
-void WaitForStartedPrograms() {
-  for (int waited = 0; StandInRunning() && waited < 30000; waited += 100) Sleep(100);
-}
 
 class VerifierProgram : public ::testing::Test {
  protected:
@@ -68,7 +36,7 @@ class VerifierProgram : public ::testing::Test {
   static RobotRun Run(const Texts& script = {}) {
     RobotRun run = RunWithRobot("Tsl110_Verif.exe", script);
     EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
-    WaitForStartedPrograms();
+    WaitForStandInsToEnd();
     return run;
   }
 

@@ -13,9 +13,11 @@ namespace uirobot {
 
 namespace {
 
-constexpr UINT kReplyMilliseconds = 2000;
-// Wine fills the tree lazily; on a loaded machine a deep folder takes a while to show.
-constexpr DWORD kSelectMilliseconds = 20000;
+// Only a hung dialog takes this long to answer, even on a loaded machine: the dialog fills
+// the folders it walks through before it replies.
+constexpr UINT kReplyMilliseconds = 60000;
+// Asks answered with the tree elsewhere before the folder counts as out of the tree's reach.
+constexpr int kSelectionRequests = 3;
 constexpr size_t kTextCharacters = MAX_PATH;
 
 BOOL CALLBACK TakeFolderTree(HWND child, LPARAM result) {
@@ -92,31 +94,36 @@ bool ShowsSelected(HWND tree, const std::vector<std::string>& folders) {
 
 bool IsFolderDialog(HWND dialog) { return FolderTree(dialog) != nullptr; }
 
-bool SelectFolder(HWND dialog, const std::string& path, std::string& error) {
+FolderSelection SelectFolder(HWND dialog, const std::string& path, int& requests, std::string& error) {
   HWND tree = FolderTree(dialog);
   std::vector<std::string> folders = Components(path);
   if (tree == nullptr || folders.empty()) {
     error = "no folder tree, or no folder to choose";
-    return false;
+    return FolderSelection::Failed;
+  }
+  if (TreeItem(tree, TVGN_ROOT, nullptr) == nullptr) return FolderSelection::NotYet;
+  if (ShowsSelected(tree, folders)) return FolderSelection::Shown;
+  if (requests == kSelectionRequests) {
+    HTREEITEM selected = TreeItem(tree, TVGN_CARET, nullptr);
+    std::string shown = "nothing";
+    if (selected != nullptr) shown = std::string(1, '"').append(ItemText(tree, selected)).append(1, '"');
+    error = "the folder tree never showed " + path + " selected; it shows " + shown;
+    return FolderSelection::Failed;
   }
   std::wstring wide = Widen(path);
   RemoteMemory text(dialog, (wide.size() + 1) * sizeof(wchar_t));
   if (!text.valid() || !text.Write(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t))) {
     error = "cannot write the folder into the program's memory";
-    return false;
+    return FolderSelection::Failed;
   }
-  const DWORD started = GetTickCount();
-  while (GetTickCount() - started < kSelectMilliseconds) {
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(text.address()), SMTO_NORMAL,
-                        kReplyMilliseconds, &ignored);
-    for (int check = 0; check < 5; ++check) {
-      if (ShowsSelected(tree, folders)) return true;
-      Sleep(100);
-    }
+  ++requests;
+  DWORD_PTR ignored = 0;
+  if (!SendMessageTimeoutW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(text.address()), SMTO_NORMAL,
+                           kReplyMilliseconds, &ignored)) {
+    error = "the folder dialog did not answer the selection of " + path;
+    return FolderSelection::Failed;
   }
-  error = "the folder tree never showed " + path + " selected";
-  return false;
+  return ShowsSelected(tree, folders) ? FolderSelection::Shown : FolderSelection::NotYet;
 }
 
 }  // namespace uirobot

@@ -11,9 +11,14 @@ namespace uirobot {
 // A dialog holding a folder tree (SysTreeView32).
 bool IsFolderDialog(HWND dialog);
 
-// Selects `path` (a full folder path) in the dialog's tree and waits until the tree shows it
-// selected. Wine may ignore the first selection a fresh display gets, so it is asked again
-// until it holds. False with `error` when the tree never shows the folder.
-bool SelectFolder(HWND dialog, const std::string& path, std::string& error);
+enum class FolderSelection { Shown, NotYet, Failed };
+
+// One look at the dialog's tree, made again by the robot until it gives Shown or Failed:
+// NotYet while the dialog has not filled its tree; Shown once the tree shows `path` (a full
+// folder path) selected; otherwise asks the dialog to select it and waits for its answer, as
+// the dialog walks and fills the tree before it replies. `requests` counts those asks: the
+// dialog answers each only when it is done, so a few that leave the tree elsewhere mean the
+// tree cannot reach the folder (Failed, with `error` saying what it shows instead).
+FolderSelection SelectFolder(HWND dialog, const std::string& path, int& requests, std::string& error);
 
 }  // namespace uirobot

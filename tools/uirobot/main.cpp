@@ -2,7 +2,8 @@
 //
 // Starts the program (in its own folder unless --cwd names another), runs the script's steps
 // against it (script.h), records every dialog it shows in the log (robot_protocol.h) and
-// exits with an ExitCode once the program has ended.
+// exits with an ExitCode once the program has ended. --timeout is the longest the robot waits
+// for the next step to become possible, or for the program's end after the last step.
 #include <windows.h>
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "tools/uirobot/dialog_reader.h"
 #include "tools/uirobot/folder_dialog.h"
 #include "tools/uirobot/real_input.h"
@@ -13,8 +14,6 @@ namespace uirobot {
 namespace {
 
 constexpr DWORD kPollMilliseconds = 50;
-// How long `waitfocus` waits for the focus to arrive (real keys are handled after the step).
-constexpr DWORD kFocusWaitMilliseconds = 2000;
 
 }  // namespace
 
@@ -22,18 +21,21 @@ Robot::Robot(WatchedProcess& program, RobotLog& log, std::vector<Step> steps, DW
     : program_(program), log_(log), steps_(std::move(steps)), timeout_(timeoutMilliseconds) {}
 
 ExitCode Robot::Run() {
-  const DWORD started = GetTickCount();
+  // The timeout counts from the last step done, so a long script on a loaded machine does not
+  // run out of time: only a step that cannot be done for that long ends the run.
+  DWORD lastProgress = GetTickCount();
   size_t next = 0;
   while (!program_.HasEnded()) {
-    if (GetTickCount() - started >= timeout_) {
-      log_.Event({"timeout"});
+    const Step* step = next < steps_.size() ? &steps_[next] : nullptr;
+    if (GetTickCount() - lastProgress >= timeout_) {
+      log_.Event({"timeout", step == nullptr ? "waiting for the program's end"
+                                             : "line " + std::to_string(step->line) + " (" + step->source + ")"});
       GiveUp(kTimedOut);
       break;
     }
-    const Step* step = next < steps_.size() ? &steps_[next] : nullptr;
     if (step == nullptr || (step->kind != StepKind::Answer && step->kind != StepKind::WaitDialog &&
                             step->kind != StepKind::Folder && step->kind != StepKind::Wait &&
-                            step->kind != StepKind::DialogShot)) {
+                            step->kind != StepKind::WaitFile && step->kind != StepKind::DialogShot)) {
       DismissUnexpectedDialogs();
     }
     Progress progress = step == nullptr ? Progress::NotYet : Attempt(*step);
@@ -43,6 +45,7 @@ ExitCode Robot::Run() {
     }
     if (progress == Progress::Done) {
       log_.Event({"step", std::to_string(step->line), step->source});
+      lastProgress = GetTickCount();
       ++next;
       stepBegun_ = false;
       continue;
@@ -76,6 +79,9 @@ Robot::Progress Robot::Attempt(const Step& step) {
       return DialogShot(step);
     case StepKind::Wait:
       return GetTickCount() - stepBegan_ >= static_cast<DWORD>(step.number) ? Progress::Done : Progress::NotYet;
+    case StepKind::WaitFile:
+      return GetFileAttributesW(Widen(step.text).c_str()) != INVALID_FILE_ATTRIBUTES ? Progress::Done
+                                                                                       : Progress::NotYet;
     default:
       return ActOnMainWindow(step);
   }
@@ -127,26 +133,33 @@ Robot::Progress Robot::WaitForDialog() {
 }
 
 Robot::Progress Robot::AnswerFolderDialog(const Step& step) {
-  std::vector<HWND> dialogs = NewDialogs();
-  if (dialogs.empty()) return Progress::NotYet;
-  HWND dialog = dialogs.front();
-  recorded_.insert(dialog);
-  DialogRecord record = ReadDialog(dialog);
-  if (!IsFolderDialog(dialog)) {
-    log_.Dialog(record, "");
-    return Fault(step, "the dialog is not a folder dialog");
+  if (folder_.dialog == nullptr) {
+    std::vector<HWND> dialogs = NewDialogs();
+    if (dialogs.empty()) return Progress::NotYet;
+    HWND dialog = dialogs.front();
+    recorded_.insert(dialog);
+    folder_ = {dialog, ReadDialog(dialog), 0};
+    if (!IsFolderDialog(dialog)) {
+      log_.Dialog(folder_.record, "");
+      folder_ = {};
+      return Fault(step, "the dialog is not a folder dialog");
+    }
   }
   int button = IDCANCEL;
   if (step.text != "cancel") {
     std::string error;
-    if (!SelectFolder(dialog, step.text, error)) {
-      log_.Dialog(record, "");
+    const FolderSelection selection = SelectFolder(folder_.dialog, step.text, folder_.requests, error);
+    if (selection == FolderSelection::NotYet) return Progress::NotYet;
+    if (selection == FolderSelection::Failed) {
+      log_.Dialog(folder_.record, "");
+      folder_ = {};
       return Fault(step, error);
     }
     button = IDOK;
   }
-  log_.Dialog(record, std::to_string(button));
-  PressButton(dialog, button);
+  log_.Dialog(folder_.record, std::to_string(button));
+  PressButton(folder_.dialog, button);
+  folder_ = {};
   return Progress::Done;
 }
 
@@ -210,8 +223,9 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
       if (!PressKeyOnKeyboard(window, step.number, step.second != 0, error)) return Fault(step, error);
       break;
     case StepKind::WaitFocus: {
+      // Real keys are handled after the step that pressed them: wait for the focus to arrive.
       const int focused = FocusedControl(window);
-      if (focused != step.id && GetTickCount() - stepBegan_ < kFocusWaitMilliseconds) return Progress::NotYet;
+      if (focused != step.id) return Progress::NotYet;
       log_.Event({"focus", std::to_string(focused)});
       break;
     }
@@ -225,7 +239,8 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
     case StepKind::WaitDialog:
     case StepKind::Folder:
     case StepKind::DialogShot:
-    case StepKind::Wait: break;  // not window steps
+    case StepKind::Wait:
+    case StepKind::WaitFile: break;  // not window steps
   }
   return Progress::Done;
 }
@@ -238,7 +253,7 @@ Robot::Progress Robot::Fault(const Step& step, const std::string& what) {
 bool Robot::PressedDialogsClosed() {
   for (HWND dialog : recorded_) {
     const bool held = std::ranges::any_of(held_, [&](const HeldDialog& h) { return h.window == dialog; });
-    if (!held && IsWindow(dialog) && IsWindowVisible(dialog)) return false;
+    if (!held && dialog != folder_.dialog && IsWindow(dialog) && IsWindowVisible(dialog)) return false;
   }
   return true;
 }

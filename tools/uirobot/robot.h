@@ -4,11 +4,12 @@
 //   `answer`, the main window or the named control for the others, the time for `wait`.
 // - A step starts only once every dialog the robot pressed has closed.
 // - A dialog that becomes visible while the step under way is not `answer`, `waitdialog`,
-//   `folder`, `wait` or `dialogshot` is unexpected: it is recorded and dismissed (DismissButton).
-//   A dialog that comes during a `wait` is left for the step after it; one that `waitdialog` took
+//   `folder`, `wait`, `waitfile` or `dialogshot` is unexpected: it is recorded and dismissed
+//   (DismissButton). A dialog that comes during a `wait` or `waitfile` is left for the step after
+//   it; one that `waitdialog` took
 //   stays open until an `answer` presses it.
-// - The run ends when the program ends. At the timeout, or when a step cannot be done, the
-//   program is killed.
+// - The run ends when the program ends. When no step could be done for the timeout, or a step
+//   fails, the program is killed.
 #pragma once
 
 #include <windows.h>
@@ -53,8 +54,15 @@ class Robot {
     DialogRecord record;
   };
 
+  struct FolderDialogUnderWay {
+    HWND dialog = nullptr;
+    DialogRecord record;
+    int requests = 0;  // selections asked of its tree so far
+  };
+
   std::set<HWND> recorded_;  // dialogs seen (logged and pressed, or held), while they exist
   std::vector<HeldDialog> held_;  // dialogs `waitdialog` left open, oldest first
+  FolderDialogUnderWay folder_;  // the folder dialog the step under way is answering
   bool stepBegun_ = false;
   DWORD stepBegan_ = 0;
   ExitCode result_ = kSucceeded;

@@ -6,9 +6,9 @@
 //   step    line   source          (a script step has run)
 //   start   command line
 //   control id  shown|hidden  enabled|disabled  text   (a `read` step; `readbutton`: the command id)
-//   focus   id                     (a `waitfocus` step: the control that has the focus, 0 for none)
+//   focus   id                     (a `waitfocus` step: the control that has the focus)
 //   error   text
-//   timeout | killed | stepsleft n | exit code
+//   timeout <step under way> | killed | stepsleft n | exit code
 // Backslash, CR, LF and TAB inside a field are written as \\ \r \n \t. The buttons field
 // holds "id:caption" items joined by '|' (JoinButtons), each caption escaped the same way
 // and its '|' written as \|, before the field itself is escaped.
@@ -27,7 +27,7 @@ enum ExitCode : int {
   kCannotRun = 1,          // bad arguments, a bad script, the program could not start
   kStepsLeft = 2,          // the program ended before every step had run
   kUnexpectedDialog = 3,   // a dialog came while no `answer` step waited for it
-  kTimedOut = 4,           // the run took longer than its timeout; the program was killed
+  kTimedOut = 4,           // no step could be done within the timeout; the program was killed
   kStepFailed = 5,         // a step could not be done (no such button, bad index); killed
 };
 

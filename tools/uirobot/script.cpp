@@ -44,6 +44,7 @@ const StepSyntax kSyntax[] = {
     {"mousepress", StepKind::MousePress, Arguments::IdAndPoint},
     {"keyboard", StepKind::Keyboard, Arguments::Key},
     {"waitfocus", StepKind::WaitFocus, Arguments::Id},
+    {"waitfile", StepKind::WaitFile, Arguments::Text},
 };
 
 constexpr const char* kShift = "Shift+";

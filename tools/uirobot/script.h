@@ -10,6 +10,8 @@
 //   focus <control id>            give a control the keyboard focus
 //   type <control id> <text>      set a text box's text (the rest of the line, as it stands)
 //   wait <milliseconds>
+//   waitfile <path>               wait until the file exists (a test's sign that something it
+//                                 does beside the program is done)
 //   waitwindow                    wait until the main window is visible
 //   screenshot <file.bmp>         the main window's client area as a 24-bit BMP
 //   windowshot <file.bmp>         the main window with its frame as a 24-bit BMP, as soon as it is
@@ -31,8 +33,8 @@
 //   mouse <control id> <clicks>   click the middle of a control `clicks` times, all at once
 //   mousepress <toolbar id> <command> <clicks>  the same on a toolbar button
 //   keyboard <key>                press a key (names as for `key`), "Shift+" before it holds Shift
-//   waitfocus <control id>        wait (up to 2 s) until that control of the main window has the
-//                                 focus, then log the id of the one that has it (0 for none)
+//   waitfocus <control id>        wait until that control of the main window has the focus, then
+//                                 log its id
 #pragma once
 
 #include <string>
@@ -42,7 +44,7 @@ namespace uirobot {
 
 enum class StepKind {
   Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder, Read, ClickAt, Key, Press,
-  ReadButton, WindowShot, DialogShot, WaitDialog, Mouse, MousePress, Keyboard, WaitFocus,
+  ReadButton, WindowShot, DialogShot, WaitDialog, Mouse, MousePress, Keyboard, WaitFocus, WaitFile,
 };
 
 struct Step {
