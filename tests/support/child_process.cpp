@@ -5,6 +5,7 @@
 #include "base/command_line.h"
 #include "base/system_error.h"
 #include "base/text.h"
+#include "tools/process_start.h"
 
 namespace {
 
@@ -20,14 +21,14 @@ std::string Reason(DWORD code) {
 
 ChildProcess::ChildProcess(const std::vector<std::wstring>& arguments, const ChildStart& how)
     : name_(arguments.empty() ? std::string() : Narrow(arguments[0])) {
-  std::wstring commandLine = JoinCommandLine(arguments);
+  const std::wstring commandLine = JoinCommandLine(arguments);
   STARTUPINFOW defaultStartup = {};
   defaultStartup.cb = sizeof defaultStartup;
-  STARTUPINFOW startup = how.startup != nullptr ? *how.startup : defaultStartup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, how.inheritHandles, how.creationFlags, nullptr,
-                      how.folder.empty() ? nullptr : how.folder.c_str(), &startup, &process)) {
-    startFailure_ = "cannot start " + Narrow(commandLine) + ": " + Reason(GetLastError());
+  DWORD failure = ERROR_SUCCESS;
+  if (!StartProcess(commandLine, how.folder.empty() ? nullptr : how.folder.c_str(), how.inheritHandles,
+                    how.creationFlags, how.startup != nullptr ? *how.startup : defaultStartup, process, failure)) {
+    startFailure_ = "cannot start " + Narrow(commandLine) + ": " + Reason(failure);
     ADD_FAILURE() << startFailure_;
     return;
   }

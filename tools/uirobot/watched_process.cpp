@@ -2,15 +2,10 @@
 
 #include "base/system_error.h"
 #include "base/text.h"
+#include "tools/process_start.h"
 #include "tools/uirobot/robot_protocol.h"
 
 namespace uirobot {
-namespace {
-
-constexpr int kStartAttempts = 3;
-constexpr DWORD kStartRetryMilliseconds = 500;
-
-}  // namespace
 
 WatchedProcess::~WatchedProcess() {
   if (process_ != nullptr) CloseHandle(process_);
@@ -20,21 +15,8 @@ bool WatchedProcess::Start(const std::wstring& commandLine, const std::wstring& 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started = {};
-  // Wine on a busy machine now and then fails a start with ERROR_INTERNAL_ERROR; a second try
-  // a moment later succeeds. Any other failure is final.
   DWORD failure = ERROR_SUCCESS;
-  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-    if (attempt > 0) Sleep(kStartRetryMilliseconds);
-    std::wstring line = commandLine;  // CreateProcessW may write into it
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
-      failure = ERROR_SUCCESS;
-      break;
-    }
-    failure = GetLastError();
-    if (failure != ERROR_INTERNAL_ERROR) break;
-  }
-  if (failure != ERROR_SUCCESS) {
+  if (!StartProcess(commandLine, folder.empty() ? nullptr : folder.c_str(), false, 0, startup, started, failure)) {
     error = "cannot start " + Narrow(commandLine) + " (Windows error " + std::to_string(failure) + ": " +
             SystemMessageText(failure) + ")";
     return false;
