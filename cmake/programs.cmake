@@ -30,16 +30,24 @@ macro(tsl_shipped name)
   endif()
 endmacro()
 
-# tsl_test(<name> SOURCES ... LIBS ...): a GoogleTest executable run by CTest under Wine,
-# each in its own copy of the run's template prefix (scripts/wine-run).
+# tsl_test(<name> SOURCES ... LIBS ... [TIMEOUT <seconds>] [COST <seconds>]): a GoogleTest
+# executable run by CTest under Wine, each in its own copy of the run's template prefix
+# (scripts/wine-run).
+# - TIMEOUT only ends a hung test: every wait inside a test has a shorter guard of its own that
+#   says what it waited for, and a loaded machine must never reach it.
+# - COST, about the seconds it takes on a quiet machine, starts the long tests first, so that
+#   `ctest -j` does not leave one of them running alone at the end.
 function(tsl_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support gmock gtest)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 600)
+    set(ARG_TIMEOUT 1800)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_COST)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+  endif()
 endfunction()
