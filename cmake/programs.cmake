@@ -6,7 +6,7 @@ function(tsl_program name)
   add_executable(${name} WIN32 ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -municode -mwindows)
-  tsl_shipped(${name})
+  tsl_shipped(${name} Windows)
 endfunction()
 
 # tsl_console(<name> SOURCES ... LIBS ... [DESCRIPTION <text> ICON <drawing> [ADMINISTRATOR]]):
@@ -16,12 +16,20 @@ function(tsl_console name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -municode)
-  tsl_shipped(${name})
+  tsl_shipped(${name} Console)
 endfunction()
 
-# The resources of a program defined with DESCRIPTION and ICON (the caller's ARG_ variables).
-macro(tsl_shipped name)
+# What a program defined with DESCRIPTION and ICON (the caller's ARG_ variables) carries: its
+# resources, and the entry point of base/entry_point.cpp for its kind (Windows or Console), which
+# restricts the library search before anything else runs.
+macro(tsl_shipped name kind)
   if(ARG_DESCRIPTION OR ARG_ICON)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:base_entry_point>)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+      target_link_options(${name} PRIVATE -Wl,-e,_Tsl${kind}ProgramEntry)
+    else()
+      target_link_options(${name} PRIVATE -Wl,-e,Tsl${kind}ProgramEntry)
+    endif()
     set(tsl_level)
     if(ARG_ADMINISTRATOR)
       set(tsl_level ADMINISTRATOR)

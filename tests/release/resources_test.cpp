@@ -14,6 +14,7 @@
 
 #include "base/text.h"
 #include "common/product.h"
+#include "tests/release/entry_symbols.h"
 #include "tests/release/icon_pixels.h"
 #include "tests/support/test_files.h"
 #include "ui/window.h"
@@ -24,15 +25,16 @@ struct Shipped {
   const char* name;
   const char* description;
   bool administrator;  // the manifest asks for administrator rights
+  bool console;
 };
 
 const Shipped kShipped[] = {
-    {"Tsl110_EMS", "Carga de empresas al catálogo de Tessaline", false},
-    {"Tsl110_TI", "Cambio del tipo de instalación de Tessaline", true},
-    {"Tsl110_Verif", "Verificación de la instalación de Tessaline", true},
-    {"Tsl110_USD", "Desbloqueo de usuarios de Tessaline", false},
-    {"Tsl110_redXP", "Verificación de la compartición en red de Tessaline", true},
-    {"dbcheck", "Revisión de las bases de datos de Tessaline", false},
+    {"Tsl110_EMS", "Carga de empresas al catálogo de Tessaline", false, false},
+    {"Tsl110_TI", "Cambio del tipo de instalación de Tessaline", true, false},
+    {"Tsl110_Verif", "Verificación de la instalación de Tessaline", true, false},
+    {"Tsl110_USD", "Desbloqueo de usuarios de Tessaline", false, false},
+    {"Tsl110_redXP", "Verificación de la compartición en red de Tessaline", true, false},
+    {"dbcheck", "Revisión de las bases de datos de Tessaline", false, true},
 };
 
 struct Build {
@@ -353,6 +355,18 @@ class ProbeWindow : public ui::Window {
  public:
   ProbeWindow() { Create({.className = L"TslReleaseProbeWindow", .title = "Prueba"}); }
 };
+
+// ---------------------------------------------------------------- entry point
+
+// Windows starts each program in the routine that restricts the library search before the C
+// runtime runs (base/entry_point.cpp); the 32-bit build's C names carry a leading underscore.
+TEST(ShippedFiles, StartInTheEntryThatRestrictsTheLibrarySearch) {
+  ForEachShippedFile([&](const Build& build, const Shipped& program, const std::string& path) {
+    const std::string entry = std::string(build.name == "win32" ? "_" : "") +
+                              (program.console ? "TslConsoleProgramEntry" : "TslWindowsProgramEntry");
+    EXPECT_EQ(EntrySymbols(ReadWholeFile(path)), std::vector<std::string>{entry});
+  });
+}
 
 TEST(ProgramWindows, TakeTheProgramsIconForTheirClass) {
   ProbeWindow window;

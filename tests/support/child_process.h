@@ -28,6 +28,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return process_ != nullptr; }
+  HANDLE handle() const { return process_; }
   // Why it did not start; empty when it did.
   const std::string& startFailure() const { return startFailure_; }
   bool HasEnded() const;
