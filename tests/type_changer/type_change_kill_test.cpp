@@ -45,17 +45,22 @@ Texts MoveTo(const std::string& parent) {
 std::string PartialOf(const std::string& file) { return FolderOf(file) + "~parcial-" + FileNameOf(file); }
 
 // Every step of the apply that passes the fault point, the new folder taken out: the copies
-// first, then the records.
-Texts StepsOfApply(const std::string& groupFolder) {
+// first, then the records. On Windows XP the shortcut maker's first way puts each link into all
+// users' menu, its second into the user's: the first is then removed, so that it shows once.
+Texts StepsOfApply() {
+  const std::string userGroup = ::ProgramsFolder(true) + "Velmora\\";
+  const std::string commonGroup = ::ProgramsFolder(false) + "Velmora\\";
   Texts steps = {"created ", "created Lib\\", "created Resp\\"};
   for (const char* file : kMoved) {
     steps.push_back("copied half of " + PartialOf(file));
     steps.push_back("copied " + PartialOf(file));
     steps.push_back("renamed to " + std::string(file));
   }
-  for (const std::string& step : {std::string("registered "), std::string("recorded the settings of "),
-                                  std::string("created Empresas\\"), "created " + groupFolder,
-                                  std::string("made the shortcuts of ")})
+  for (const std::string& step :
+       {std::string("registered "), std::string("recorded the settings of "), std::string("created Empresas\\"),
+        "created " + userGroup, "created " + commonGroup, "deleted " + commonGroup + "Tessaline 1.10.lnk",
+        "deleted " + commonGroup + "Manual de Tessaline v110.lnk",
+        "deleted " + commonGroup + "Desinstalación de Programas de Velmora.lnk", std::string("made the shortcuts of ")})
     steps.push_back(step);
   return steps;
 }
@@ -118,7 +123,7 @@ class TypeChangeKilled : public ::testing::Test {
 };
 
 TEST_F(TypeChangeKilled, AtEveryStepTheRecordsNameAWholeInstallationAndTheSameChangeFinishesTheMove) {
-  const Texts points = StepsOfApply(::ProgramsFolder(true) + "Velmora\\");
+  const Texts points = StepsOfApply();
   {
     Reset("D:\\Movida");
     const std::string target = "D:\\Movida\\Tsl\\";
