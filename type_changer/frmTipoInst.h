@@ -73,8 +73,9 @@ class frmTipoInst : public ui::Form {
   std::string CheckNetworkDrive(const std::string& drive);
 
   // ---- "Aplicar Cambios" (apply_changes.cpp) ----
-  // Records the chosen type and folder, renews settings, folders and shortcuts, copies the
-  // files of a moved local installation and starts the next program; the program then ends.
+  // Copies the files of a moved local installation, then records the chosen type and folder,
+  // renews settings, folders and shortcuts and starts the next program; the program then ends.
+  // A file that cannot be copied is named and nothing is recorded.
   void ApplyChanges();
 
  private:
@@ -88,8 +89,11 @@ class frmTipoInst : public ui::Form {
   std::string DefaultLocalFolder() const;
   // A message of this window: its caption as title, owned by it.
   int Say(const std::string& text, UINT flags);
-  // Registration, settings, folders, shortcuts, libraries, files and the next program; false
-  // when registration or a settings write fails.
+  // The files of a move copied to the new folder; false after a message naming the file that
+  // could not be copied and why.
+  bool TakeFilesAlong();
+  // Registration, settings, folders, shortcuts, libraries and the next program; false when
+  // registration or a settings write fails.
   bool RecordChanges();
   void EndProgram();
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "base/app_error.h"
 #include "common/directory_search.h"
 #include "common/file_copy.h"
 #include "common/file_operations.h"
@@ -14,14 +13,16 @@
 namespace {
 
 // Relative to the program folder. The suite's own tools are named as the suite builds them.
+// The second database goes along: the share check of a server re-creates it and refuses to run
+// without it.
 std::vector<std::string> FilesMoved() {
-  return {kMainProgramFile,     kCatalogueFile,       ManualName() + ".pdf",
-          kShareCheckProgram,   kTypeChangerProgram,  kVerifierProgram};
+  return {kMainProgramFile,   kCatalogueFile,      kSecondDatabaseFile, ManualName() + ".pdf",
+          kShareCheckProgram, kTypeChangerProgram, kVerifierProgram};
 }
 
 }  // namespace
 
-void CopyMovedFiles(const std::string& from, const std::string& to) {
+bool CopyMovedFiles(const std::string& from, const std::string& to, CopyFailure& failure) {
   CreateFolderPath(to);
   CreateFolderPath(to + kToolFolder);
   CreateFolderPath(to + "Resp\\");
@@ -29,9 +30,12 @@ void CopyMovedFiles(const std::string& from, const std::string& to) {
     const bool there = FileExists(to + file, kAttrNormal, true);
     const bool here = FileExists(from + file, kAttrNormal, true);
     if (there || !here) continue;
-    // A failed copy leaves nothing at the new place; the main program then reports the file
-    // missing where it looks for it.
-    AppError ignored;
-    CopyToNewFile(from + file, to + file, ignored);
+    // A folder that could not be created shows here, as the first copy that fails.
+    if (!CopyToNewFile(from + file, to + file, failure.error)) {
+      failure.from = from + file;
+      failure.to = to + file;
+      return false;
+    }
   }
+  return true;
 }

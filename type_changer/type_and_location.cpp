@@ -152,7 +152,10 @@ void frmTipoInst::ChooseType() {
     // Where Vista hides the mapped drives from the search, the user names the server's drive.
     ShowLocationRow(s.ServerLocation.empty() && s.VistaMode);
   } else {
-    s.TargetLocation = DefaultLocalFolder();
+    // Between local types the installation stays where it is: moving it is the explicit choice
+    // of "Cambiar ubicación". Only a network terminal, whose folder is the server's, is offered
+    // a local folder.
+    s.TargetLocation = IsType(s.StartType, kTypeNetworkTerminal) ? DefaultLocalFolder() : s.StartLocation;
     ui::SetControlText(Control(kTbUbic), s.TargetLocation);
     ShowLocationRow(false);
     ui::EnableControl(Control(kCmdOK), true);

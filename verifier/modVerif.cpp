@@ -7,6 +7,8 @@
 
 #include "base/app_error.h"
 #include "base/text.h"
+#include "common/directory_search.h"
+#include "common/file_presence.h"
 #include "common/installation_types.h"
 #include "common/path_text.h"
 #include "common/product.h"
@@ -43,6 +45,25 @@ std::string DefaultProgramFolder(const VerifierRun& run) {
   return MakerRootProgramFolder();
 }
 
+// The folder the program's key records, read without creating the key; empty when none.
+std::string RegisteredProgramFolder() {
+  RegistryKey key;
+  if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, false, kProgramRegistryError, Title(), "", true))
+    return {};
+  return AsFolder(QueryRegistryValue(key.get(), kLocationKey, kProgramRegistryError, Title(), false, ""));
+}
+
+bool HoldsMainProgram(const std::string& folder) { return FileExists(folder + kMainProgramFile, kAttrNormal, false); }
+
+// No settings name a folder: Tessa110.ina may be gone while the registry still records where
+// the program is. Recording the default folder over it would leave the main program unfound.
+std::string FolderWithoutSettings(const VerifierRun& run) {
+  const std::string standard = DefaultProgramFolder(run);
+  const std::string registered = RegisteredProgramFolder();
+  if (!registered.empty() && HoldsMainProgram(registered) && !HoldsMainProgram(standard)) return registered;
+  return standard;
+}
+
 void Verify() {
   VerifierRun run;
   run.newerWindows = StartsWithIgnoringCase(WindowsVersionName(), "WVista");
@@ -53,7 +74,7 @@ void Verify() {
   if (!IsKnownType(run.installationType))
     run.installationType = ReadIniValue(kMakerSettingsFile, kInstallSection, kTypeKey);
   if (!IsKnownType(run.installationType)) ReadRegistrySource(run);
-  if (run.programFolder.empty()) run.programFolder = DefaultProgramFolder(run);
+  if (run.programFolder.empty()) run.programFolder = FolderWithoutSettings(run);
 
   if (!IsKnownType(run.installationType)) {
     ui::ShowMessage(NotInstalledMessage(302), kProductName, MB_ICONERROR | MB_OK);

@@ -22,9 +22,10 @@ struct VerifierRun {
 // The whole program, as its entry point runs it. Returns the exit code.
 int RunVerifierProgram();
 
-// The start routine: the type and folder from Tessa110.ina, Velmora.INI or the registry, the
-// default folder, refusal 302 without a known type, the repair, the DAO check, then the main
-// program unless the repair started a program. Reports its own errors; ProgramEnd leaves it when
+// The start routine: the type and folder from Tessa110.ina, Velmora.INI or the registry; with
+// no folder named, the registry's when it holds the main program and the default folder does
+// not, else the default folder; refusal 302 without a known type, the repair, the DAO check,
+// then the main program unless the repair started a program. Reports its own errors; ProgramEnd leaves it when
 // the DAO libraries are missing.
 void StartVerifier();
 

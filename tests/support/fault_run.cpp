@@ -8,17 +8,8 @@ namespace {
 // Far beyond any routine's run on a loaded machine: reached only by a hung run.
 constexpr DWORD kLongestRunMilliseconds = 300000;
 
-}  // namespace
-
-FaultRun RunUntilFault(const std::string& routine, long stopAt, const std::vector<std::string>& arguments) {
-  TempFolder work;
-  const std::string stepsFile = work.path() + "steps.txt";
-  std::vector<std::string> command = {routine, std::to_string(stopAt), stepsFile};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-
-  FaultRun run;
-  run.exitCode = RunProgram("fault_runner.exe", command, kLongestRunMilliseconds);
-
+// What the runner wrote to its steps file, one line each.
+void ReadSteps(const std::string& stepsFile, FaultRun& run) {
   const std::string text = ReadWholeFile(stepsFile);
   for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
     const std::string line = text.substr(start, end - start);
@@ -29,6 +20,33 @@ FaultRun RunUntilFault(const std::string& routine, long stopAt, const std::vecto
     else
       run.steps.push_back(line);
   }
+}
+
+}  // namespace
+
+FaultRun RunUntilFault(const std::string& routine, long stopAt, const std::vector<std::string>& arguments) {
+  TempFolder work;
+  const std::string stepsFile = work.path() + "steps.txt";
+  std::vector<std::string> command = {routine, std::to_string(stopAt), stepsFile};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+
+  FaultRun run;
+  run.exitCode = RunProgram("fault_runner.exe", command, kLongestRunMilliseconds);
+  ReadSteps(stepsFile, run);
+  return run;
+}
+
+FaultRun RunUntilFaultWithRobot(const std::string& routine, long stopAt, const std::vector<std::string>& script,
+                                RobotRun& robot) {
+  TempFolder work;
+  const std::string stepsFile = work.path() + "steps.txt";
+  RobotOptions options;
+  options.arguments = {routine, std::to_string(stopAt), stepsFile};
+  robot = RunWithRobot("fault_runner.exe", script, options);
+
+  FaultRun run;
+  run.exitCode = robot.programExitCode < 0 ? kNoExitCode : static_cast<unsigned long>(robot.programExitCode);
+  ReadSteps(stepsFile, run);
   return run;
 }
 

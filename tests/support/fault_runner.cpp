@@ -4,13 +4,16 @@
 //   fault_runner.exe share-check <step> <steps file>
 //   fault_runner.exe catalogue-save <step> <steps file> <program folder> <scan folder>
 //   fault_runner.exe installation-move <step> <steps file> <old folder> <new folder>
+//   fault_runner.exe type-changer <step> <steps file>
 //
 // share-check runs the share check's start routine on the installation of Tessa110.ina;
 // catalogue-save scans the scan folder as the loader's window does, with every new company
-// marked, and saves; installation-move copies what a moved installation takes along. Each step
-// passed is appended to the steps file as it happens, one line each; the process ends right
-// after step number <step> (0: none) with kKilledExitCode.
-// Message boxes are answered Yes or OK and their texts appended as "message <text>".
+// marked, and saves; installation-move copies what a moved installation takes along (a file it
+// cannot copy is recorded as a message); type-changer runs the type changer's window, for a
+// robot to drive, as Tsl110_TI.exe runs it. Each step passed is appended to the steps file as
+// it happens, one line each; the process ends right after step number <step> (0: none) with
+// kKilledExitCode. Message boxes are answered Yes or OK and their texts appended as
+// "message <text>"; the programs started are appended as "started <path>", not started.
 #include <windows.h>
 
 #include <string>
@@ -24,6 +27,7 @@
 #include "common/program_start.h"
 #include "share_check/modRedXP.h"
 #include "type_changer/moved_files.h"
+#include "type_changer/type_changer_program.h"
 #include "tests/support/fault_runner.h"
 #include "ui/message_box.h"
 
@@ -80,7 +84,11 @@ int wmain(int argc, wchar_t** argv) {
   } else if (routine == "catalogue-save" && argc >= 6) {
     SaveCatalogueOf(Narrow(argv[4]), Narrow(argv[5]));
   } else if (routine == "installation-move" && argc >= 6) {
-    CopyMovedFiles(Narrow(argv[4]), Narrow(argv[5]));
+    CopyFailure failure;
+    if (!CopyMovedFiles(Narrow(argv[4]), Narrow(argv[5]), failure))
+      Record("message " + failure.from + ": " + failure.error.Format());
+  } else if (routine == "type-changer") {
+    RunTypeChangerProgram();
   } else {
     return 2;
   }

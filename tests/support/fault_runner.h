@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/robot.h"
+
 // The exit code of a run that the fault point ended.
 inline constexpr unsigned long kKilledExitCode = 99;
 
@@ -18,6 +20,11 @@ struct FaultRun {
 // Runs fault_runner.exe with the routine and its arguments, ended right after step `stopAt`
 // (0: never), and waits for it.
 FaultRun RunUntilFault(const std::string& routine, long stopAt, const std::vector<std::string>& arguments = {});
+
+// The same for a routine that opens a window (type-changer): fault_runner.exe runs under the
+// robot, which plays `script` against it (tests/support/robot.h) and whose log goes to `robot`.
+FaultRun RunUntilFaultWithRobot(const std::string& routine, long stopAt, const std::vector<std::string>& script,
+                                RobotRun& robot);
 
 // The step with `base` (a folder ending with a backslash) taken out of its path, for tables.
 std::string RelativeStep(const std::string& step, const std::string& base);

@@ -18,7 +18,8 @@ using Texts = std::vector<std::string>;
 
 // In the order a move copies them; the main program large enough for a copy in two halves.
 const std::pair<const char*, size_t> kMoved[] = {
-    {"Tessa110.exe", 3 * 1024 * 1024},   {"Tslems.md_", 200000},         {"Manual de Tessaline v110.pdf", 1000},
+    {"Tessa110.exe", 3 * 1024 * 1024},   {"Tslems.md_", 200000},         {"TsleEM.md_", 100000},
+    {"Manual de Tessaline v110.pdf", 1000},
     {"Lib\\Tsl110_RedXP.exe", 50000},    {"Lib\\Tsl110_TI.exe", 50000},  {"Lib\\Tsl110_Verif.exe", 50000},
 };
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "base/system_error.h"
 #include "base/text.h"
 #include "common/installation_types.h"
 #include "common/path_text.h"
@@ -53,7 +54,7 @@ class TypeChangerProgram : public ::testing::Test {
   TypeChangerProgram() {
     CleanPrefix();
     UseWindows(L"winxp");
-    CreateInstallation(location_);
+    CreateLocalInstallation(location_);
     RecordInstallation("SERVIDOR", location_);
   }
   ~TypeChangerProgram() override {
@@ -63,16 +64,6 @@ class TypeChangerProgram : public ::testing::Test {
   }
 
   static void UseWindows(const wchar_t* version) { StoreString(HKEY_CURRENT_USER, kAppDefaults, L"Version", version); }
-
-  // A whole local installation; the main program and the share check are stand-ins.
-  static void CreateInstallation(const std::string& folder) {
-    for (const char* file : {"Tslems.md_", "Manual de Tessaline v110.pdf", "Lib\\Tsl110_TI.exe", "Lib\\Tsl110_Verif.exe"})
-      CreateFileAt(folder + file);
-    for (const char* file : {"Tessa110.exe", "Lib\\Tsl110_RedXP.exe"}) {
-      CreateFileAt(folder + file);
-      CopyFileW(Widen(::ProgramsFolder() + "stub_main.exe").c_str(), Widen(folder + file).c_str(), FALSE);
-    }
-  }
 
   static RobotRun Run(const std::vector<std::string>& script) {
     RobotRun run = RunWithRobot(kProgram, script);
@@ -266,7 +257,7 @@ TEST_F(TypeChangerProgram, ApplyingWithoutChangeRecordsTheInstallationAgainAndHa
     EXPECT_FALSE(PathExists(location_ + (c.shareCheckStarted ? "Tessa110.exe" : "Lib\\Tsl110_RedXP.exe") + ".started"));
     EXPECT_EQ(InstallationFiles(location_), before) << "nothing copied";
     for (const char* file : {"Tessa110.exe", "Lib\\Tsl110_RedXP.exe"}) DeleteFileW(Widen(location_ + file + ".started").c_str());
-    if (!c.shareCheck) CreateInstallation(location_);
+    if (!c.shareCheck) CreateLocalInstallation(location_);
   }
 }
 
@@ -308,8 +299,8 @@ TEST_F(TypeChangerProgram, AMoveCopiesOnlyTheMissingFilesWithNormalAttributes) {
 
   Files moved = InstallationFiles(target);
   Files expected = {{"Tessa110.exe", "the newer program already there"}};
-  for (const char* file : {"Tslems.md_", "Manual de Tessaline v110.pdf", "Lib\\Tsl110_RedXP.exe", "Lib\\Tsl110_TI.exe",
-                           "Lib\\Tsl110_Verif.exe"})
+  for (const char* file : {"Tslems.md_", "TsleEM.md_", "Manual de Tessaline v110.pdf", "Lib\\Tsl110_RedXP.exe",
+                           "Lib\\Tsl110_TI.exe", "Lib\\Tsl110_Verif.exe"})
     expected[file] = before.at(file);
   EXPECT_EQ(moved, expected);
   EXPECT_TRUE(PathExists(target + "Empresas"));
@@ -322,6 +313,100 @@ TEST_F(TypeChangerProgram, AMoveCopiesOnlyTheMissingFilesWithNormalAttributes) {
   // A server on XP: the share check taken along is handed over to.
   EXPECT_EQ(WaitForStarts(target + "Lib\\Tsl110_RedXP.exe", 1), 1);
   EXPECT_EQ(Setting("Tessa110", "SharedCheck"), "Instalacion");
+}
+
+TEST_F(TypeChangerProgram, AFileThatCannotBeCopiedIsNamedAndNothingIsRecordedUntilTheSameMoveIsMadeAgain) {
+  const std::string target = "D:\\Datos\\Tsl\\";
+  MakeFolder("D:\\Datos");
+  const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
+  const Files before = InstallationFiles(location_);
+  const std::vector<std::string> move = {"waitwindow", Step("click", Form::kCmdUbic), "folder D:\\Datos",
+                                         Step("click", Form::kCmdOK)};
+  {
+    // The catalogue in use by the main program on a terminal.
+    LockedFile held(location_ + "Tslems.md_");
+    ASSERT_TRUE(held.held());
+    std::vector<std::string> script = move;
+    script.push_back("answer OK");
+    RobotRun run = Run(script);
+    ASSERT_EQ(run.dialogs.size(), 2u) << run.log;  // the folder dialog, then the message
+    EXPECT_EQ(run.dialogs[1].text, "No se guardaron los cambios del tipo de instalación: no se pudo copiar " +
+                                       location_ + "Tslems.md_ a " + target + "Tslems.md_.\r\n" +
+                                       SystemError(ERROR_SHARING_VIOLATION).Format());
+    EXPECT_EQ(run.dialogs[1].title, kCaption);
+    EXPECT_EQ(run.dialogs[1].icon, "error");
+    EXPECT_EQ(run.programExitCode, 0);
+    EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), settings) << "nothing recorded";
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgramKey));
+    EXPECT_FALSE(PathExists(::ProgramsFolder(true) + "Velmora"));
+    EXPECT_FALSE(PathExists(DesktopFolder() + "Tessaline 1.10.lnk"));
+    WaitForStandInsToEnd();
+    EXPECT_EQ(StartsOf(target + "Lib\\Tsl110_RedXP.exe"), 0);
+    EXPECT_FALSE(PathExists(location_ + "Lib\\Tsl110_RedXP.exe.started"));
+    EXPECT_FALSE(PathExists(location_ + "Tessa110.exe.started"));
+    // What was copied before the held file is whole; nothing of the held file is there.
+    EXPECT_EQ(InstallationFiles(target), (Files{{"Tessa110.exe", before.at("Tessa110.exe")}}));
+  }
+
+  RobotRun run = Run(move);
+  EXPECT_EQ(run.dialogs.size(), 1u) << "the folder dialog only\n" << run.log;
+  EXPECT_EQ(Setting("Tessa110", "Ubicacion"), target);
+  EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, kProgramKey, L"Ubicacion"), Widen(target));
+  EXPECT_EQ(InstallationFiles(target), before);
+  EXPECT_EQ(WaitForStarts(target + "Lib\\Tsl110_RedXP.exe", 1), 1);
+}
+
+TEST_F(TypeChangerProgram, BetweenLocalTypesTheInstallationStaysWhereItIs) {
+  struct Case {
+    const char* start;
+    const char* startName;
+    int chosen;
+    const char* chosenName;
+    const char* recorded;
+  } cases[] = {
+      {"SERVIDOR", "SERVIDOR", 2, "SERVIDOR S/L", "SERVIDOR-SL"},
+      {"MONOUSUARIO", "MONOUSUARIO", 1, "SERVIDOR", "SERVIDOR"},
+      {"SERVIDOR-SL", "SERVIDOR S/L", 0, "MONOUSUARIO", "SERVIDOR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " to " + c.chosenName);
+    CleanPrefix();
+    RecordInstallation(c.start, location_);
+    const Files before = InstallationFiles(location_);
+    RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, c.chosen), "answer Yes", Step("read", Form::kTbUbic),
+                        Step("click", Form::kCmdOK)});
+    ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
+    EXPECT_EQ(run.dialogs[0].text, Question(c.startName, c.chosenName));
+    ASSERT_EQ(run.controls.size(), 1u);
+    EXPECT_EQ(run.controls[0].text, location_);
+    EXPECT_EQ(Setting("Tessa110", "TipoSeguridad"), c.recorded);
+    EXPECT_EQ(Setting("Tessa110", "Ubicacion"), location_);
+    EXPECT_EQ(StoredString(HKEY_LOCAL_MACHINE, kProgramKey, L"Ubicacion"), Widen(location_));
+    EXPECT_FALSE(PathExists(kStandardFolder)) << "nothing moved";
+    EXPECT_EQ(InstallationFiles(location_), before);
+    EXPECT_EQ(WaitForStarts(location_ + "Lib\\Tsl110_RedXP.exe", 1), 1);
+    DeleteFileW(Widen(location_ + "Lib\\Tsl110_RedXP.exe.started").c_str());
+  }
+}
+
+TEST_F(TypeChangerProgram, ATerminalBecomingAServerTakesTheSharesFilesWithTheSecondDatabaseToTheDefaultFolder) {
+  const std::string share = "M:\\Tsl\\";
+  CreateServerShare("M:\\", true, true, false);
+  CreateLocalInstallation(share);
+  RecordInstallation("RED", share);
+  const Files before = InstallationFiles(share);
+  ASSERT_EQ(before.count("TsleEM.md_"), 1u);
+
+  RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 1), "answer Yes", Step("read", Form::kTbUbic),
+                      Step("click", Form::kCmdOK)});
+  ASSERT_EQ(run.controls.size(), 1u) << run.log;
+  EXPECT_EQ(run.controls[0].text, kStandardFolder);
+  EXPECT_EQ(Setting("Tessa110", "Ubicacion"), kStandardFolder);
+  EXPECT_EQ(Setting("Tessa110", "TipoSeguridad"), "SERVIDOR");
+  // The second database too: the share check handed over to refuses to run without it.
+  EXPECT_EQ(InstallationFiles(kStandardFolder), before);
+  EXPECT_EQ(WaitForStarts(std::string(kStandardFolder) + "Lib\\Tsl110_RedXP.exe", 1), 1);
+  EXPECT_EQ(InstallationFiles(share), before) << "the server keeps its files";
 }
 
 TEST_F(TypeChangerProgram, BackAtTheStartTypeTheStartLocationIsApplied) {

@@ -41,6 +41,16 @@ void CreateFileAt(const std::string& path, const std::string& contents) {
   WriteWholeFile(path, contents.empty() ? "contents of " + path : contents);
 }
 
+void CreateLocalInstallation(const std::string& folder) {
+  for (const char* file :
+       {"Tslems.md_", "TsleEM.md_", "Manual de Tessaline v110.pdf", "Lib\\Tsl110_TI.exe", "Lib\\Tsl110_Verif.exe"})
+    CreateFileAt(folder + file);
+  for (const char* file : {"Tessa110.exe", "Lib\\Tsl110_RedXP.exe"}) {
+    CreateFileAt(folder + file);
+    CopyFileW(Widen(::ProgramsFolder() + "stub_main.exe").c_str(), Widen(folder + file).c_str(), FALSE);
+  }
+}
+
 void CreateServerShare(const std::string& root, bool verifierFile, bool programFolder, bool mainProgram) {
   if (verifierFile) CreateFileAt(root + "Tessa110r.ina");
   if (programFolder) MakeFolder(root + "Tsl");

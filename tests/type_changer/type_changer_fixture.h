@@ -29,6 +29,10 @@ void CleanPrefix();
 // A file with contents of its own, creating its folder as needed.
 void CreateFileAt(const std::string& path, const std::string& contents = "");
 
+// A whole local installation in the folder: every file a move takes along, the main program and
+// the share check being the stand-in that records each start in "<its path>.started".
+void CreateLocalInstallation(const std::string& folder);
+
 // A server's share on a test drive (its root, such as "M:\\"): the verifier file, Tsl\ and
 // Tsl\Tessa110.exe, each when asked for.
 void CreateServerShare(const std::string& root, bool verifierFile = true, bool programFolder = true,

@@ -255,20 +255,31 @@ TEST_F(TypeChangerWindow, VistaModeFromTheVersionNameOrTheRegistry) {
 struct LocalCase {
   const char* name;
   VersionRecord version;
+  const char* startType;
+  const char* startDisplayName;
+  bool fromServer;    // a network terminal on M:, else a local installation at location_
   bool makerProgram;  // another of the maker's programs installed in C:\Velmora2
-  std::string folder;
+  std::string folder;  // empty: the start location
 };
 
-TEST_F(TypeChangerWindow, ALocalTypeGetsTheDefaultLocalFolderAfterTheQuestion) {
+TEST_F(TypeChangerWindow, ALocalTypeStaysWhereALocalInstallationIsAndATerminalGetsTheDefaultFolder) {
   const LocalCase cases[] = {
-      {"standard", kWindowsXp, false, kStandardFolder},
-      {"Vista", kWindowsVista, false, kVistaFolder},
-      {"beside the maker's program", kWindowsVista, true, "C:\\Velmora2\\Tsl\\"},
+      {"terminal, standard", kWindowsXp, "red", "TERMINAL DE RED LOCAL", true, false, kStandardFolder},
+      {"terminal, Vista", kWindowsVista, "red", "TERMINAL DE RED LOCAL", true, false, kVistaFolder},
+      {"terminal, beside the maker's program", kWindowsVista, "RED", "TERMINAL DE RED LOCAL", true, true,
+       "C:\\Velmora2\\Tsl\\"},
+      // Moving is the explicit choice of "Cambiar ubicación", whatever folder a move would get.
+      {"local, where a move would get the standard folder", kWindowsXp, "Servidor-sl", "SERVIDOR S/L", false, false,
+       ""},
+      {"local, where a move would go beside the maker's program", kWindowsVista, "SERVIDOR", "SERVIDOR", false, true,
+       ""},
   };
   for (const LocalCase& c : cases) {
     SCOPED_TRACE(c.name);
     UseWindows(c.version);
-    RecordInstallation("Servidor-sl", location_);
+    const std::string start = c.fromServer ? "M:\\Tsl\\" : location_;
+    const std::string expected = c.folder.empty() ? start : c.folder;
+    RecordInstallation(c.startType, start);
     if (c.makerProgram) {
       CreateFileAt("C:\\Velmora2\\Conta300\\Conta300.exe");
       WriteIniValue("Conta300.ina", "Conta300", "Ubicacion", "C:\\Velmora2\\Conta300\\", false);
@@ -276,12 +287,13 @@ TEST_F(TypeChangerWindow, ALocalTypeGetsTheDefaultLocalFolderAfterTheQuestion) {
     ScriptedMessageBoxes boxes({IDYES});
     auto form = Open();
     Pick(*form, Form::kCbTipoInst, 0);
-    ASSERT_EQ(boxes.Texts(), Texts{Question("SERVIDOR S/L", "MONOUSUARIO")});
+    ASSERT_EQ(boxes.Texts(), Texts{Question(c.startDisplayName, "MONOUSUARIO")});
     EXPECT_EQ(boxes.shown()[0].title, kCaption);
     EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_YESNO));
     EXPECT_EQ(form->state().SelectedType, "MONOUSUARIO");
-    EXPECT_EQ(form->state().TargetLocation, c.folder);
-    EXPECT_EQ(Text(*form, Form::kTbUbic), c.folder);
+    EXPECT_EQ(form->state().TargetLocation, expected);
+    EXPECT_EQ(Text(*form, Form::kTbUbic), expected);
+    EXPECT_TRUE(Shown(*form, Form::kTbUbic));
     EXPECT_EQ(ui::ListIndex(form->Control(Form::kCbTipoInst)), 0);
     EXPECT_TRUE(Enabled(*form, Form::kCmdOK));
     EXPECT_FALSE(form->state().Busy);
@@ -547,7 +559,7 @@ TEST_F(TypeChangerWindow, FocusMarksTheCaptionOfTheDriveListAndSelectsTheOtherFi
   EXPECT_EQ(text, RGB(255, 255, 255));
 }
 
-TEST_F(TypeChangerWindow, WithoutTheDaoLibrariesApplyingEndsBeforeCopyingOrStarting) {
+TEST_F(TypeChangerWindow, WithoutTheDaoLibrariesApplyingEndsBeforeStartingWithTheFilesWhereRecorded) {
   // No DAO registration and no common-files folder: the standard folder holds no library.
   ASSERT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Shared Tools\\Dao350"));
   const std::wstring versionKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
@@ -564,9 +576,10 @@ TEST_F(TypeChangerWindow, WithoutTheDaoLibrariesApplyingEndsBeforeCopyingOrStart
   EXPECT_EQ(boxes.shown()[0].title, "Verificación de Librerías");
   EXPECT_FALSE(form->IsOpen());
   EXPECT_EQ(starts.started(), Texts{});
-  // Recorded before the check; nothing moved after it.
+  // The check comes after the records, and the records after the copies: the folder recorded
+  // holds the program.
   EXPECT_EQ(ReadIniValue("Tessa110.ina", "Tessa110", "Ubicacion"), "C:\\Nuevo\\Tsl\\");
-  EXPECT_FALSE(PathExists("C:\\Nuevo\\Tsl\\Tessa110.exe"));
+  EXPECT_EQ(ReadWholeFile("C:\\Nuevo\\Tsl\\Tessa110.exe"), ReadWholeFile(location_ + "Tessa110.exe"));
   RemoveTree("C:\\Nuevo");
   RemoveTree(location_);
 }

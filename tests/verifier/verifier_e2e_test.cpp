@@ -89,6 +89,44 @@ TEST_F(VerifierProgram, ATypeOnlyInVelmoraIniKeepsTheSettingsFolderOrTakesTheDef
   }
 }
 
+TEST_F(VerifierProgram, WithoutTessa110InaTheRegistrysFolderIsKeptWhenOnlyItHoldsTheMainProgram) {
+  const std::string registered = machine_.otherFolder();
+  struct Case {
+    const char* name;
+    bool folderInRegistry;
+    bool programThere;      // Tessa110.exe in the registry's folder
+    bool programInDefault;  // Tessa110.exe in the default folder
+    std::string expectedFolder;
+  } cases[] = {
+      {"only the registry's folder holds the program", true, true, false, registered},
+      {"the registry's folder without the program", true, false, false, kStandardFolder},
+      {"the default folder holds the program too", true, true, true, kStandardFolder},
+      {"no folder in the registry", false, false, false, kStandardFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VerifierMachine::Clean();
+    if (c.programThere) VerifierMachine::PlaceMainProgram(registered);
+    if (c.programInDefault) VerifierMachine::PlaceMainProgram(kStandardFolder);
+    VerifierMachine::SetSetting("Velmora.INI", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
+    if (c.folderInRegistry) VerifierMachine::SetRegistryValue("Ubicacion", registered);
+
+    RobotRun run = Run();
+
+    EXPECT_TRUE(run.dialogs.empty()) << run.log;
+    VerifierMachine::ExpectRepaired("MONOUSUARIO", c.expectedFolder, TodayAsInstallationDate());
+    // No folder holding the program: the default is recorded all the same, and nothing starts.
+    if (c.programThere || c.programInDefault) {
+      EXPECT_EQ(WaitForStarts(c.expectedFolder + "Tessa110.exe", 1), 1);
+    }
+    if (c.expectedFolder == registered) {
+      EXPECT_FALSE(PathExists(kStandardFolder)) << "nothing made at the default";
+    }
+    for (const char* folder : {"Empresas", "Resp"}) RemoveTree(registered + folder);
+    for (const char* file : {"Tessa110.exe", "Tessa110.exe.started"}) DeleteFileW(Widen(registered + file).c_str());
+  }
+}
+
 TEST_F(VerifierProgram, NoKnownTypeAnywhereCreatesTheEmptyKeyAndRefusesWith302) {
   VerifierMachine::PlaceMainProgram(machine_.programFolder());
   VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "TERMINAL");
