@@ -9,7 +9,7 @@
 // catalogue-save scans the scan folder as the loader's window does, with every new company
 // marked, and saves; installation-move copies what a moved installation takes along. Each step
 // passed is appended to the steps file as it happens, one line each; the process ends right
-// after step number <step> (0: none) with kKilledExitCode.
+// after step number <step> (0: none) with kKilledExitCode. The first line names the process.
 // Message boxes are answered Yes or OK and their texts appended as "message <text>".
 #include <windows.h>
 
@@ -61,6 +61,7 @@ int wmain(int argc, wchar_t** argv) {
   steps = CreateFileW(argv[3], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (steps == INVALID_HANDLE_VALUE) return 2;
 
+  Record("process " + std::to_string(GetCurrentProcessId()));
   long passed = 0;
   SetFaultPoint([&](const std::string& step) {
     Record(step);
