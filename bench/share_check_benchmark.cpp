@@ -73,8 +73,8 @@ int wmain(int argc, wchar_t** argv) {
     auto start = Clock::now();
     try {
       RecreateFile(database, lib + kSecondDatabaseFile);
-    } catch (const AppError& error) {
-      std::fprintf(stderr, "re-creation failed: %s\n", error.Format().c_str());
+    } catch (const RecreationFailure& failure) {
+      std::fprintf(stderr, "re-creation failed: %s\n", failure.error.Format().c_str());
       return 1;
     }
     recreations.push_back(SecondsSince(start));
