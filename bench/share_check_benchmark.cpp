@@ -2,8 +2,8 @@
 // the same run, makes two plain CopyFileW copies of the same file; prints both times and their
 // ratio. The re-creation is two copies and two deletes, each copy on the disk before the delete
 // that follows it: to tell what the deletes and the flushes cost on this disk from what the
-// routine adds, it also times the same copies and deletes made plainly, and two plain copies
-// each flushed to the disk.
+// routine adds, it also times the same copies and deletes made plainly, without and with a flush
+// of each copy before the delete that follows it.
 //   bench_share_check.exe [size in MB] [rounds] [folder]  (defaults 200, 9 and the temporary folder)
 #include <windows.h>
 
@@ -80,7 +80,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
 
-  std::vector<double> recreations, copies, plainRecreations, flushedCopies;
+  std::vector<double> recreations, copies, plainRecreations, flushedRecreations;
   for (int round = 0; round < rounds; ++round) {
     auto start = Clock::now();
     try {
@@ -104,17 +104,16 @@ int wmain(int argc, wchar_t** argv) {
     plainRecreations.push_back(SecondsSince(start));
 
     start = Clock::now();
-    const bool flushed = CopyAndFlush(database, folder + "copy1.md_") && CopyAndFlush(database, folder + "copy2.md_");
-    flushedCopies.push_back(SecondsSince(start));
-    Delete(folder + "copy1.md_");
-    Delete(folder + "copy2.md_");
+    const bool flushed = CopyAndFlush(database, temporary) && Delete(database) && CopyAndFlush(temporary, database) &&
+                         Delete(temporary);
+    flushedRecreations.push_back(SecondsSince(start));
     if (!copied || !recreated || !flushed) {
       std::fprintf(stderr, "plain copy failed\n");
       return 1;
     }
-    std::printf("round %d: re-creation %.3f s, two copies %.3f s, two copies and two deletes %.3f s, two flushed "
-                "copies %.3f s\n",
-                round + 1, recreations.back(), copies.back(), plainRecreations.back(), flushedCopies.back());
+    std::printf("round %d: re-creation %.3f s, two copies %.3f s, two copies and two deletes %.3f s, the same "
+                "flushed %.3f s\n",
+                round + 1, recreations.back(), copies.back(), plainRecreations.back(), flushedRecreations.back());
   }
 
   DeleteFileW(Widen(database).c_str());
@@ -122,14 +121,14 @@ int wmain(int argc, wchar_t** argv) {
   RemoveDirectoryW(Widen(folder).c_str());
 
   const double recreation = Best(recreations), copy = Best(copies), plain = Best(plainRecreations),
-               flushedCopy = Best(flushedCopies);
+               flushedPlain = Best(flushedRecreations);
   std::printf("file %d MB, best of %d rounds\n", megabytes, rounds);
   std::printf("re-creation (RecreateFile):          %.3f s\n", recreation);
   std::printf("two plain CopyFileW copies:          %.3f s\n", copy);
   std::printf("the same two copies and two deletes: %.3f s\n", plain);
-  std::printf("two plain copies, each flushed:      %.3f s\n", flushedCopy);
+  std::printf("the same, each copy flushed:         %.3f s\n", flushedPlain);
   std::printf("ratio re-creation / two copies: %.3f (target at most 1.1)\n", recreation / copy);
   std::printf("ratio re-creation / two copies and two deletes: %.3f\n", recreation / plain);
-  std::printf("ratio re-creation / two flushed copies: %.3f\n", recreation / flushedCopy);
+  std::printf("ratio re-creation / the same flushed: %.3f\n", recreation / flushedPlain);
   return 0;
 }
