@@ -22,6 +22,8 @@
 namespace {
 
 constexpr double kUnattendedWaitSeconds = 3;
+// One run at a time per installation, from the first look at its files to the last change.
+const char* const kLockPurpose = "Tsl110_redXP";
 
 const char* const kAlreadyDone = "Este procedimiento ya ha sido efectuado. ¿ Desea efectuarlo nuevamente ?";
 const char* const kAlreadyRunning =
@@ -44,9 +46,6 @@ std::string NotAServer() {
 std::string WindowCaption() {
   return "Verificación de Compartición de " + std::string(kProductName) + " para Windows XP";
 }
-
-// One run at a time per installation, from the first look at its files to the last change.
-const char* const kLockPurpose = "Tsl110_redXP";
 
 std::string KeptCopies(const std::vector<LeftoverCopy>& kept) {
   std::string text =
