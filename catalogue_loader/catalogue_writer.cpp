@@ -112,16 +112,19 @@ std::string IdentifierStoredIn(const std::string& path) {
 }
 
 // The company files of the program company folder that no catalogue row names, by identifier
-// in upper case: copies an earlier save made and could not record (it was killed between the
-// copy and the row, or the row was refused). Read once per save, when first needed.
+// in upper case, among them the copies an earlier save made and could not record (it was killed
+// between the copy and the row, or the row was refused). Read once per save, when first needed.
 class UnrecordedCopies {
  public:
-  // Such a file of the company, other than `source`; empty when there is none.
-  std::string Of(const std::string& identifier, const std::string& source) {
+  // A copy of the company's file `source` among them: a file with the company's identifier and
+  // the source's last-write time, which a copy keeps. Empty when there is none. (Another file
+  // of the company, an older one, is no copy of this one.)
+  std::string Of(const MarkedCompany& company, const std::string& source) {
     if (!files_) files_ = Read();
-    const auto [first, last] = files_->equal_range(ToUpper(identifier));
+    const auto [first, last] = files_->equal_range(ToUpper(company.identifier));
     for (auto file = first; file != last; ++file)
-      if (!EqualsIgnoringCase(file->second, source)) return file->second;
+      if (!EqualsIgnoringCase(file->second, source) && LastWriteTimeOf(file->second) == company.written)
+        return file->second;
     return {};
   }
 
@@ -149,8 +152,8 @@ class UnrecordedCopies {
 };
 
 // Copies the company's file into the program company folder when it lies elsewhere, unless an
-// earlier save left a copy of the company there without its row: that copy is recorded instead
-// of a second one. The copy appears under its name only when complete and never replaces a file.
+// earlier save left a copy of it there without its row: that copy is recorded instead of a
+// second one. The copy appears under its name only when complete and never replaces a file.
 StoredFile StoreCompanyFile(const MarkedCompany& company, UnrecordedCopies& unrecorded) {
   const std::string companyFolder = ProgramCompanyFolder();
   const std::string source = company.folder + company.fileName;
@@ -158,7 +161,7 @@ StoredFile StoreCompanyFile(const MarkedCompany& company, UnrecordedCopies& unre
   if (FileExists(target, kAttrNormal, false))
     target = EqualsIgnoringCase(company.folder, companyFolder) ? source : companyFolder + FreeFileName(companyFolder);
   if (EqualsIgnoringCase(target, source)) return {target, false};
-  const std::string earlierCopy = unrecorded.Of(company.identifier, source);
+  const std::string earlierCopy = unrecorded.Of(company, source);
   if (!earlierCopy.empty()) return {earlierCopy, false};
   AppError error;
   if (!CopyToNewFile(source, target, error)) throw error;

@@ -229,43 +229,70 @@ TEST_F(CatalogueWriter, ASecondLoadersSaveStoresNothingTwiceAndReportsTheRealCou
 }
 
 // A company's file and its backups share its identifier. Ticked together, one of them is
-// stored: the one written last, whatever the order of the rows.
+// stored: the one written last, whatever the order of the rows, and also when an older one
+// already lies in the program company folder without a row.
 TEST_F(CatalogueWriter, OfSeveralFilesOfOneCompanyTheNewestIsStoredAndTheOthersNamed) {
-  const char* const names[] = {"TslrEUnoA.md_", "TslrEUnoB.md_", "TslrEUnoC.md_"};
-  for (int i = 0; i < 3; ++i)
-    sample::CreateCompanyFile(elsewhere_.path() + names[i], {.name = "Uno", .guid = "UNO", .invoices = {{"A", i + 1}}});
-  sample::CreateCompanyFile(elsewhere_.path() + "TsleOtra.md_", {.name = "Otra", .guid = "OTRA"});
-  ui::GridModel grid = ScanOf(elsewhere_.path());
-  // The first listed was written first, the last listed last: a save in grid order that keeps
-  // the first would keep the oldest.
-  std::vector<std::pair<int, std::string>> listed;
-  for (const char* name : names) listed.emplace_back(RowOfFile(grid, name), name);
-  std::sort(listed.begin(), listed.end());
-  for (size_t i = 0; i < listed.size(); ++i) {
-    FILETIME written{};
-    written.dwHighDateTime = static_cast<DWORD>(30000000 + 1000 * i);
-    HANDLE file = CreateFileW(Widen(elsewhere_.path() + listed[i].second).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
-    CloseHandle(file);
-  }
-  const std::string newest = listed.back().second;
+  struct Case {
+    const char* name;
+    bool inTheProgramCompanyFolder;
+    std::vector<const char*> files;
+  } cases[] = {
+      {"three backups elsewhere", false, {"TslrEUnoA.md_", "TslrEUnoB.md_", "TslrEUnoC.md_"}},
+      {"the company's file and two backups in the program company folder", true,
+       {"TsleUno.md_", "TslrEUnoA.md_", "TslrEUnoB.md_"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = c.inTheProgramCompanyFolder ? CompanyFolder() : elsewhere_.path();
+    RemoveTree(CompanyFolder());
+    MakeFolder(CompanyFolder());
+    UseCatalogue({});
+    for (const char* name : {"TsleUno.md_", "TslrEUnoA.md_", "TslrEUnoB.md_", "TslrEUnoC.md_", "TsleOtra.md_"})
+      DeleteFileW(Widen(elsewhere_.path() + name).c_str());
+    for (size_t i = 0; i < c.files.size(); ++i)
+      sample::CreateCompanyFile(folder + c.files[i],
+                                {.name = "Uno", .guid = "UNO", .invoices = {{"A", static_cast<long>(i) + 1}}});
+    sample::CreateCompanyFile(folder + "TsleOtra.md_", {.name = "Otra", .guid = "OTRA"});
+    ui::GridModel grid = ScanOf(folder);
+    // The first row written first, the last one last: a save that keeps a company's first row
+    // would keep the oldest.
+    std::vector<std::pair<int, std::string>> listed;
+    for (const char* name : c.files) listed.emplace_back(RowOfFile(grid, name), name);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> byAge;
+    for (const auto& [row, name] : listed) byAge.push_back(name);
+    for (size_t i = 0; i < byAge.size(); ++i) {
+      FILETIME written{};
+      written.dwHighDateTime = static_cast<DWORD>(30000000 + 1000 * i);
+      HANDLE file = CreateFileW(Widen(folder + byAge[i]).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+      ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+      CloseHandle(file);
+    }
+    const std::string newest = byAge.back();
+    const Texts before = CompanyFolderFiles();
 
-  ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(SaveCatalogue(grid));
-  std::map<std::string, std::string> stored;  // identifier -> location
-  for (const CatalogueRow& row : CatalogueRows()) stored[row.identifier] = row.location;
-  ASSERT_EQ(stored.size(), 2u);
-  EXPECT_TRUE(ReadWholeFile(stored["UNO"]) == ReadWholeFile(elsewhere_.path() + newest)) << stored["UNO"];
-  EXPECT_EQ(stored["UNO"], CompanyPath("Tsle" + newest.substr(5)));
-  Texts files = CompanyFolderFiles();
-  std::sort(files.begin(), files.end());
-  Texts expected = {"Tsle" + newest.substr(5), "TsleOtra.md_"};
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(files, expected) << "one copy per company";
-  EXPECT_EQ(boxes.Texts(), Texts{"Se cargaron 2 empresas al catálogo.\r\n\r\nYa estaban en el catálogo, por lo que no "
-                                 "se cargaron de nuevo:\r\nUno (" + elsewhere_.path() + listed[0].second + ")\r\nUno (" +
-                                 elsewhere_.path() + listed[1].second + ")"});
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(SaveCatalogue(grid));
+    std::map<std::string, std::string> stored;  // identifier -> location
+    for (const CatalogueRow& row : CatalogueRows()) stored[row.identifier] = row.location;
+    ASSERT_EQ(stored.size(), 2u);
+    const std::string storedName = "Tsle" + newest.substr(5);
+    EXPECT_EQ(stored["UNO"], CompanyPath(storedName));
+    EXPECT_TRUE(ReadWholeFile(stored["UNO"]) == ReadWholeFile(folder + newest)) << stored["UNO"];
+    Texts files = CompanyFolderFiles(), expected = before;
+    expected.push_back(storedName);
+    if (!c.inTheProgramCompanyFolder) expected.push_back("TsleOtra.md_");
+    std::sort(files.begin(), files.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected) << "only the newest copied, once";
+    std::string others;
+    for (const auto& [row, name] : listed)
+      if (name != newest) others += "\r\nUno (" + folder + name + ")";
+    EXPECT_EQ(boxes.Texts(),
+              Texts{"Se cargaron 2 empresas al catálogo.\r\n\r\nYa estaban en el catálogo, por lo que no se cargaron "
+                    "de nuevo:" + others});
+  }
 }
 
 // A copy whose row was never stored (the row refused, or the save killed between the two): the
