@@ -64,6 +64,8 @@ bool Contains(const std::vector<std::string>& paths, const std::string& path) {
   return false;
 }
 
+// An empty folder setting makes paths relative to wherever the program was started: such
+// copies belong to no installation.
 bool BelongsHere(const FileToRecreate& file) {
   return IsFullPath(file.path) && IsFullPath(file.temporaryPath) && IsFullPath(file.earlierTemporaryPath);
 }
