@@ -1,7 +1,9 @@
 // Re-creates a large database file through the share check's own re-creation routine and, in
 // the same run, makes two plain CopyFileW copies of the same file; prints both times and their
-// ratio. The re-creation is two copies and two deletes: to tell what the deletes cost on this
-// disk from what the routine adds, it also times the same copies and deletes made plainly.
+// ratio. The re-creation is two copies and two deletes, each copy on the disk before the delete
+// that follows it: to tell what the deletes and the flushes cost on this disk from what the
+// routine adds, it also times the same copies and deletes made plainly, without and with a flush
+// of each copy before the delete that follows it.
 //   bench_share_check.exe [size in MB] [rounds] [folder]  (defaults 200, 9 and the temporary folder)
 #include <windows.h>
 
@@ -48,6 +50,16 @@ bool CopyTo(const std::string& from, const std::string& to) {
 
 bool Delete(const std::string& path) { return DeleteFileW(Widen(path).c_str()) != FALSE; }
 
+// A plain copy, then its data written to the disk.
+bool CopyAndFlush(const std::string& from, const std::string& to) {
+  if (!CopyTo(from, to)) return false;
+  HANDLE file = CreateFileW(Widen(to).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool flushed = FlushFileBuffers(file) != FALSE;
+  CloseHandle(file);
+  return flushed;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -68,13 +80,13 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
 
-  std::vector<double> recreations, copies, plainRecreations;
+  std::vector<double> recreations, copies, plainRecreations, flushedRecreations;
   for (int round = 0; round < rounds; ++round) {
     auto start = Clock::now();
     try {
       RecreateFile(database, lib + kSecondDatabaseFile);
-    } catch (const AppError& error) {
-      std::fprintf(stderr, "re-creation failed: %s\n", error.Format().c_str());
+    } catch (const RecreationFailure& failure) {
+      std::fprintf(stderr, "re-creation failed: %s\n", failure.error.Format().c_str());
       return 1;
     }
     recreations.push_back(SecondsSince(start));
@@ -90,24 +102,33 @@ int wmain(int argc, wchar_t** argv) {
     const bool recreated =
         CopyTo(database, temporary) && Delete(database) && CopyTo(temporary, database) && Delete(temporary);
     plainRecreations.push_back(SecondsSince(start));
-    if (!copied || !recreated) {
+
+    start = Clock::now();
+    const bool flushed = CopyAndFlush(database, temporary) && Delete(database) && CopyAndFlush(temporary, database) &&
+                         Delete(temporary);
+    flushedRecreations.push_back(SecondsSince(start));
+    if (!copied || !recreated || !flushed) {
       std::fprintf(stderr, "plain copy failed\n");
       return 1;
     }
-    std::printf("round %d: re-creation %.3f s, two copies %.3f s, two copies and two deletes %.3f s\n", round + 1,
-                recreations.back(), copies.back(), plainRecreations.back());
+    std::printf("round %d: re-creation %.3f s, two copies %.3f s, two copies and two deletes %.3f s, the same "
+                "flushed %.3f s\n",
+                round + 1, recreations.back(), copies.back(), plainRecreations.back(), flushedRecreations.back());
   }
 
   DeleteFileW(Widen(database).c_str());
   RemoveDirectoryW(Widen(lib).c_str());
   RemoveDirectoryW(Widen(folder).c_str());
 
-  const double recreation = Best(recreations), copy = Best(copies), plain = Best(plainRecreations);
+  const double recreation = Best(recreations), copy = Best(copies), plain = Best(plainRecreations),
+               flushedPlain = Best(flushedRecreations);
   std::printf("file %d MB, best of %d rounds\n", megabytes, rounds);
   std::printf("re-creation (RecreateFile):          %.3f s\n", recreation);
   std::printf("two plain CopyFileW copies:          %.3f s\n", copy);
   std::printf("the same two copies and two deletes: %.3f s\n", plain);
+  std::printf("the same, each copy flushed:         %.3f s\n", flushedPlain);
   std::printf("ratio re-creation / two copies: %.3f (target at most 1.1)\n", recreation / copy);
   std::printf("ratio re-creation / two copies and two deletes: %.3f\n", recreation / plain);
+  std::printf("ratio re-creation / the same flushed: %.3f\n", recreation / flushedPlain);
   return 0;
 }

@@ -1,6 +1,9 @@
 // SaveCatalogue and ClearCatalogue: the loader's changes to the catalogue table Empresas.
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/modEMS_Cargar.h"
@@ -11,11 +14,16 @@
 namespace {
 
 const char* const kOpenFailure = "Error al abrir la base de datos de la seleccion de empresas";
+const char* const kTitle = "Cargar Empresas";
 constexpr size_t kLongestStoredName = 24;
+constexpr int kTimeoutSeconds = 30;
+// Companies named one per line in the final message; the rest are counted.
+constexpr size_t kMostNamed = 20;
 
 // A grid row's values, by column key; keys the grid lacks leave text empty.
 struct MarkedCompany {
   std::string identifier, name, folder, fileName, fiscalYear, latestInvoice;
+  long long written = 0;  // the file's last-write time
 };
 
 MarkedCompany CompanyOfRow(const ui::GridModel& grid, int row) {
@@ -23,8 +31,29 @@ MarkedCompany CompanyOfRow(const ui::GridModel& grid, int row) {
     const int column = ColumnWithKey(grid, key);
     return column < 0 ? std::string() : grid.Text(row, column);
   };
-  return {cell("EMS_GUID"), cell("EMS_NOM"),      cell("EMS_UBIC"),
-          cell("EMS_ARCH"), cell("EMS_DEC_EJER"), cell("EMS_DEC_ULTIMA")};
+  MarkedCompany company{cell("EMS_GUID"), cell("EMS_NOM"),      cell("EMS_UBIC"),
+                        cell("EMS_ARCH"), cell("EMS_DEC_EJER"), cell("EMS_DEC_ULTIMA")};
+  company.written = LastWriteTimeOf(company.folder + company.fileName);
+  return company;
+}
+
+// The rows marked for import, in grid order, except that of several rows of one company (its
+// file and its backups, which share the identifier) the file written last takes the place of
+// the company's first row, the first of them when they were written at the same time. The
+// others then find the company stored and are named as already in the catalogue.
+std::vector<MarkedCompany> MarkedCompanies(const ui::GridModel& grid) {
+  std::vector<MarkedCompany> marked;
+  std::map<std::string, size_t> firstOf;  // identifier in upper case -> its first row's place
+  for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
+    if (grid.Text(row, kImportStateColumn) != "1") continue;
+    marked.push_back(CompanyOfRow(grid, row));
+    const MarkedCompany& company = marked.back();
+    // An empty identifier names no company.
+    if (company.identifier.empty()) continue;
+    const auto [first, isFirst] = firstOf.emplace(ToUpper(company.identifier), marked.size() - 1);
+    if (!isFirst && company.written > marked[first->second].written) std::swap(marked[first->second], marked.back());
+  }
+  return marked;
 }
 
 // The fiscal year as a whole number; an empty or non-numeric cell is an error, as the
@@ -67,15 +96,73 @@ struct StoredFile {
   bool copied = false;
 };
 
-// Copies the company's file into the program company folder when it lies elsewhere. The copy
-// appears under its name only when complete and never replaces a file.
-StoredFile StoreCompanyFile(const MarkedCompany& company) {
+// The identifier stored in a company data file, read without writing one; empty when the file
+// cannot be read or has none.
+std::string IdentifierStoredIn(const std::string& path) {
+  try {
+    db::Connection company;
+    company.Open(JetConnectionText(path, CompanyFilePassword()), kTimeoutSeconds);
+    db::Recordset general;
+    general.Open("DatosGenerales", company, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Table);
+    const db::FieldValue identifier = general.Field("GUID_EMS");
+    return identifier.IsNull() ? std::string() : identifier.AsText();
+  } catch (const AppError&) {
+    return {};
+  }
+}
+
+// The company files of the program company folder that no catalogue row names, by identifier
+// in upper case, among them the copies an earlier save made and could not record (it was killed
+// between the copy and the row, or the row was refused). Read once per save, when first needed.
+class UnrecordedCopies {
+ public:
+  // A copy of the company's file `source` among them: a file with the company's identifier and
+  // the source's last-write time, which a copy keeps. Empty when there is none. (Another file
+  // of the company, an older one, is no copy of this one.)
+  std::string Of(const MarkedCompany& company, const std::string& source) {
+    if (!files_) files_ = Read();
+    const auto [first, last] = files_->equal_range(ToUpper(company.identifier));
+    for (auto file = first; file != last; ++file)
+      if (!EqualsIgnoringCase(file->second, source) && LastWriteTimeOf(file->second) == company.written)
+        return file->second;
+    return {};
+  }
+
+ private:
+  static std::multimap<std::string, std::string> Read() {
+    std::vector<std::string> recorded;
+    db::Recordset table;
+    table.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Table);
+    for (; !table.IsEOF(); table.MoveNext()) recorded.push_back(table.Field("Ubicacion").AsText());
+    table.Close();
+    std::multimap<std::string, std::string> files;
+    const std::string folder = ProgramCompanyFolder();
+    // Every copy a save makes has a name of the first kind.
+    for (const std::string& name : DirectoryEntries(folder + "Tsle*.md*", kAttrNormal)) {
+      const std::string path = folder + name;
+      bool isRecorded = false;
+      for (const std::string& location : recorded) isRecorded = isRecorded || EqualsIgnoringCase(location, path);
+      const std::string identifier = isRecorded ? std::string() : IdentifierStoredIn(path);
+      if (!identifier.empty()) files.emplace(ToUpper(identifier), path);
+    }
+    return files;
+  }
+
+  std::optional<std::multimap<std::string, std::string>> files_;
+};
+
+// Copies the company's file into the program company folder when it lies elsewhere, unless an
+// earlier save left a copy of it there without its row: that copy is recorded instead of a
+// second one. The copy appears under its name only when complete and never replaces a file.
+StoredFile StoreCompanyFile(const MarkedCompany& company, UnrecordedCopies& unrecorded) {
   const std::string companyFolder = ProgramCompanyFolder();
   const std::string source = company.folder + company.fileName;
   std::string target = companyFolder + StoredFileName(company.fileName);
   if (FileExists(target, kAttrNormal, false))
     target = EqualsIgnoringCase(company.folder, companyFolder) ? source : companyFolder + FreeFileName(companyFolder);
   if (EqualsIgnoringCase(target, source)) return {target, false};
+  const std::string earlierCopy = unrecorded.Of(company, source);
+  if (!earlierCopy.empty()) return {earlierCopy, false};
   AppError error;
   if (!CopyToNewFile(source, target, error)) throw error;
   return {target, true};
@@ -113,9 +200,33 @@ void AddCatalogueRow(db::Recordset& table, const MarkedCompany& company, long fi
   table.Update();
 }
 
-void ReportStored(int stored) {
-  ui::ShowMessage("Se cargaron " + std::to_string(stored) + " empresas al catálogo.", "Cargar Empresas",
-                  MB_ICONINFORMATION | MB_OK);
+// One line per company, its name and its file, each after a line break; past the first few,
+// a count of the rest.
+std::string CompanyLines(const std::vector<MarkedCompany>& companies) {
+  std::string lines;
+  for (size_t i = 0; i < companies.size() && i < kMostNamed; ++i)
+    lines += kLineBreak + companies[i].name + " (" + companies[i].folder + companies[i].fileName + ")";
+  if (companies.size() > kMostNamed)
+    lines += std::string(kLineBreak) + "y " + std::to_string(companies.size() - kMostNamed) + " más.";
+  return lines;
+}
+
+// The count of companies stored, and those not stored because the catalogue had them. False
+// when there is neither.
+bool ReportSaved(int stored, const std::vector<MarkedCompany>& alreadyThere) {
+  std::string text;
+  if (stored > 0) {
+    text = "Se cargaron " + std::to_string(stored) + " empresas al catálogo.";
+    if (!alreadyThere.empty())
+      text += std::string(kLineBreak) + kLineBreak + "Ya estaban en el catálogo, por lo que no se cargaron de nuevo:" +
+              CompanyLines(alreadyThere);
+  } else if (!alreadyThere.empty()) {
+    text = "No se cargó ninguna empresa porque ya estaban en el catálogo:" + CompanyLines(alreadyThere);
+  } else {
+    return false;
+  }
+  ui::ShowMessage(text, kTitle, MB_ICONINFORMATION | MB_OK);
+  return true;
 }
 
 }  // namespace
@@ -123,36 +234,39 @@ void ReportStored(int stored) {
 bool SaveCatalogue(const ui::GridModel& grid) {
   std::string failureText = kOpenFailure;
   int stored = 0;
+  std::vector<MarkedCompany> alreadyThere;
   db::Recordset table;
   try {
     table.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
-    for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
-      if (grid.Text(row, kImportStateColumn) != "1") continue;
-      const MarkedCompany company = CompanyOfRow(grid, row);
+    UnrecordedCopies unrecorded;
+    for (const MarkedCompany& company : MarkedCompanies(grid)) {
       // Whatever fails from here on fails for this company.
       failureText = "Error al cargar al catálogo la empresa " + (company.name.empty() ? "" : company.name + " ") +
                     "del archivo : " + company.folder + company.fileName;
       const long fiscalYear = WholeNumber(company.fiscalYear);
-      // Stored by another loader since the scan: nothing is copied or stored twice.
-      if (InCatalogue(company.identifier)) continue;
+      // Stored by another loader since the scan, or from another of its files by this save:
+      // nothing is copied or stored twice.
+      if (InCatalogue(company.identifier)) {
+        alreadyThere.push_back(company);
+        continue;
+      }
       // The row is added only once its file is complete in the program company folder.
-      const StoredFile file = StoreCompanyFile(company);
+      const StoredFile file = StoreCompanyFile(company, unrecorded);
       // Stored by another loader while the file was copied: the copy made for it goes again.
       if (file.copied && InCatalogue(company.identifier)) {
         DeleteFileQuietly(file.path);
+        alreadyThere.push_back(company);
         continue;
       }
       AddCatalogueRow(table, company, fiscalYear, file.path);
       ++stored;
     }
-    if (stored > 0)
-      ReportStored(stored);
-    else
-      ui::ShowMessage("No fue posible importar ninguna empresa.", "Cargar Empresas", MB_ICONERROR | MB_OK);
+    if (!ReportSaved(stored, alreadyThere))
+      ui::ShowMessage("No fue posible importar ninguna empresa.", kTitle, MB_ICONERROR | MB_OK);
     return false;
   } catch (const AppError& error) {
     ui::ShowMessage(failureText + kLineBreak + error.Format(), "Cargar empresas", MB_ICONERROR | MB_OK);
-    if (stored > 0) ReportStored(stored);
+    ReportSaved(stored, alreadyThere);
     return true;
   }
 }

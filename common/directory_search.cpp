@@ -55,6 +55,12 @@ int FileAttributesOf(const std::string& path) {
   return static_cast<int>(attributes & kKnownBits);
 }
 
+long long LastWriteTimeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
 bool SetFileAttributesTo(const std::string& path, int attributes) {
   DWORD value = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : static_cast<DWORD>(attributes);
   return SetFileAttributesW(Widen(path).c_str(), value) != FALSE;

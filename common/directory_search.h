@@ -25,5 +25,9 @@ std::string FirstDirectoryEntry(const std::string& pattern, int mask);
 // -1 when they cannot be read.
 int FileAttributesOf(const std::string& path);
 
+// When the file was last written, in 100-nanosecond steps since 1601 (UTC); 0 when it cannot be
+// read.
+long long LastWriteTimeOf(const std::string& path);
+
 // Sets the file's attributes (0 = normal); false when the system refuses.
 bool SetFileAttributesTo(const std::string& path, int attributes);

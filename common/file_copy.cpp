@@ -10,6 +10,7 @@
 #include "common/directory_search.h"
 #include "common/fault_point.h"
 #include "common/file_operations.h"
+#include "common/path_tag.h"
 #include "common/path_text.h"
 
 namespace {
@@ -28,10 +29,45 @@ bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
   return known;
 }
 
-std::string FullPathOf(const std::string& path) {
-  wchar_t buffer[2 * MAX_PATH];
-  const DWORD length = GetFullPathNameW(Widen(path).c_str(), 2 * MAX_PATH, buffer, nullptr);
-  return length > 0 && length < 2 * MAX_PATH ? Narrow(buffer) : path;
+// The process with this id has ended (or never was). One that cannot be opened for lack of
+// rights is running.
+bool ProcessEnded(unsigned long processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  if (!process) return GetLastError() != ERROR_ACCESS_DENIED;
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// The writer's process id of a partial copy's name: "~parcial-<id>-<name>" gives the id, the
+// earlier "~parcial-<name>" gives 0. False for a name that is no partial copy (to the file
+// `name`, when it is not empty).
+bool PartialCopyWriter(const std::string& partialName, const std::string& name, unsigned long& processId) {
+  if (!StartsWithIgnoringCase(partialName, kPartialPrefix)) return false;
+  const std::string rest = partialName.substr(std::string(kPartialPrefix).size());
+  processId = 0;
+  size_t digits = 0;
+  unsigned long long id = 0;
+  for (; digits < rest.size() && digits < 10 && rest[digits] >= '0' && rest[digits] <= '9'; ++digits)
+    id = id * 10 + static_cast<unsigned>(rest[digits] - '0');
+  if (digits > 0 && digits < rest.size() && rest[digits] == '-' && id <= 0xFFFFFFFFull &&
+      (name.empty() || EqualsIgnoringCase(rest.substr(digits + 1), name))) {
+    processId = static_cast<unsigned long>(id);
+    return true;
+  }
+  return name.empty() || EqualsIgnoringCase(rest, name);
+}
+
+// Partial copies in the folder (to the file `name`, or to any file when it is empty) whose
+// writer is no longer writing them.
+std::vector<std::string> AbandonedPartialCopies(const std::string& folder, const std::string& name) {
+  std::vector<std::string> abandoned;
+  for (const std::string& entry : DirectoryEntries(folder + kPartialPrefix + "*", kAttrHidden | kAttrSystem)) {
+    unsigned long writer = 0;
+    if (!PartialCopyWriter(entry, name, writer)) continue;
+    if (writer == 0 || writer == GetCurrentProcessId() || ProcessEnded(writer)) abandoned.push_back(folder + entry);
+  }
+  return abandoned;
 }
 
 class FileHandle {
@@ -101,6 +137,10 @@ DWORD WriteCopy(const std::string& from, const std::string& partial, bool& creat
   PassFaultPoint("copied half of", partial);
   if (!CopyBytes(source.get(), target.get(), size - half, buffer, code)) return code;
   if (!SetFileTime(target.get(), nullptr, nullptr, &info.ftLastWriteTime)) return GetLastError();
+  // On the disk before the rename: otherwise a power cut could keep the name, and the delete of
+  // the original that follows, without the data.
+  if (!FlushFileBuffers(target.get())) return GetLastError();
+  PassFaultPoint("flushed", partial);
   if (!target.Close()) return GetLastError();
 
   const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
@@ -122,10 +162,24 @@ bool IsSameFile(const std::string& a, const std::string& b) {
     return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
   }
-  return EqualsIgnoringCase(FullPathOf(a), FullPathOf(b));
+  return NormalizedPath(a) == NormalizedPath(b);
 }
 
-std::string PartialCopyPathOf(const std::string& path) { return FolderOf(path) + kPartialPrefix + FileNameOf(path); }
+std::string PartialCopyPathOf(const std::string& path) { return PartialCopyPathOf(path, GetCurrentProcessId()); }
+
+std::string PartialCopyPathOf(const std::string& path, unsigned long processId) {
+  return FolderOf(path) + kPartialPrefix + std::to_string(processId) + "-" + FileNameOf(path);
+}
+
+bool IsPartialCopyName(const std::string& name) { return StartsWithIgnoringCase(name, kPartialPrefix); }
+
+std::vector<std::string> AbandonedPartialCopiesOf(const std::string& path) {
+  return AbandonedPartialCopies(FolderOf(path), FileNameOf(path));
+}
+
+std::vector<std::string> AbandonedPartialCopiesIn(const std::string& folder) {
+  return AbandonedPartialCopies(folder, "");
+}
 
 bool CopyToNewFile(const std::string& from, const std::string& to, AppError& error) {
   // A file at `to` is never replaced; checked first so that a large file is not copied in vain
@@ -135,15 +189,14 @@ bool CopyToNewFile(const std::string& from, const std::string& to, AppError& err
     return false;
   }
   const std::string partial = PartialCopyPathOf(to);
-  // An incomplete copy of an earlier run that was killed. One that another process is still
-  // writing cannot be deleted, and the copy below then fails.
-  if (AnyFileAt(partial)) DeleteFileQuietly(partial);
+  // Incomplete copies of earlier runs that were killed; a process still writing one keeps it.
+  for (const std::string& abandoned : AbandonedPartialCopiesOf(to)) DeleteFileQuietly(abandoned);
 
   bool created = false;
   DWORD code = WriteCopy(from, partial, created);
   if (code == ERROR_SUCCESS) {
-    PassFaultPoint("copied", partial);
-    if (MoveFileExW(Widen(partial).c_str(), Widen(to).c_str(), 0)) {
+    // Without replacing, and on the disk before the caller deletes anything.
+    if (MoveFileExW(Widen(partial).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
       PassFaultPoint("renamed to", to);
       return true;
     }

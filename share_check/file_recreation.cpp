@@ -4,12 +4,12 @@
 
 #include <map>
 
-#include "base/app_error.h"
 #include "base/system_error.h"
 #include "base/text.h"
 #include "common/directory_search.h"
 #include "common/file_copy.h"
 #include "common/file_operations.h"
+#include "common/path_tag.h"
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/suite_programs.h"
@@ -19,10 +19,12 @@ namespace {
 
 const char* const kImageName = "Tsl_Fondo";
 const char* const kImageExtension = ".jpg";
-// Suffixes of the copies' own names: files of the program and database folders, and files one
-// level up, whose names the images here share.
-const char* const kOwnCopySuffix = ".copia";
-const char* const kParentCopySuffix = ".copia-superior";
+// Between a file's name and the tag of its full path in the name of its copy.
+const char* const kCopyMark = ".copia";
+
+std::string TemporaryPathFor(const std::string& programFolder, const std::string& path) {
+  return programFolder + kToolFolder + FileNameOf(path) + kCopyMark + "-" + PathTag(path);
+}
 
 // The name earlier versions used: the file's name with its last character replaced by "_".
 std::string EarlierTemporaryPathFor(const std::string& programFolder, const std::string& name) {
@@ -56,35 +58,38 @@ bool SameBytes(const std::string& a, const std::string& b) {
   return same;
 }
 
-// A copy under the file's own name is complete (it gets the name only then), and so is the
-// file when it is there: the copy goes back to a missing file and is not needed otherwise.
-void RestoreOwnCopy(const FileToRecreate& file) {
-  for (const std::string& partial : {PartialCopyPathOf(file.temporaryPath), PartialCopyPathOf(file.path)}) {
-    if (AnyFileAt(partial)) DeleteFileQuietly(partial);
-  }
-  if (!AnyFileAt(file.temporaryPath)) return;
-  AppError error;
-  if (AnyFileAt(file.path) || CopyToNewFile(file.temporaryPath, file.path, error)) DeleteFileQuietly(file.temporaryPath);
+bool Contains(const std::vector<std::string>& paths, const std::string& path) {
+  for (const std::string& known : paths)
+    if (EqualsIgnoringCase(known, path)) return true;
+  return false;
 }
 
-// Earlier versions copied back over the file itself, so a file that is there may be an
-// incomplete copy: a leftover that differs from it stays. An image here and its namesake one
-// level up shared the name: a leftover goes back only when exactly one of them is missing.
-void RestoreEarlierCopy(const std::string& copy, const std::vector<std::string>& paths) {
-  if (!AnyFileAt(copy)) return;
+// An empty folder setting makes paths relative to wherever the program was started: such
+// copies belong to no installation.
+bool BelongsHere(const FileToRecreate& file) {
+  return IsFullPath(file.path) && IsFullPath(file.temporaryPath) && IsFullPath(file.earlierTemporaryPath);
+}
+
+// A copy under the file's own name: it got that name only once complete, so it is a whole copy
+// of that one file.
+LeftoverCopy JudgeOwnCopy(const FileToRecreate& file) {
+  LeftoverCopy copy{file.temporaryPath, file.path, LeftoverCopy::Fate::PutBack};
+  // A file that stands there with other bytes may be one made anew since the copy was left
+  // (the main program replacing a database it missed): the copy may hold the only data.
+  if (AnyFileAt(file.path))
+    copy.fate = SameBytes(file.temporaryPath, file.path) ? LeftoverCopy::Fate::NotNeeded : LeftoverCopy::Fate::Kept;
+  return copy;
+}
+
+// A copy under a name earlier versions gave it, which says only the file's name: it goes back
+// where its name is missing, when that is one place only. Equal bytes elsewhere do not make
+// it superfluous: the same image often stands here and one level up.
+LeftoverCopy JudgeEarlierCopy(const std::string& copy, const std::vector<std::string>& places) {
   std::vector<std::string> missing;
-  for (const std::string& path : paths) {
-    // A database folder that is Lib\ holds the database itself under this name.
-    if (IsSameFile(copy, path)) return;
-    if (!AnyFileAt(path)) {
-      missing.push_back(path);
-    } else if (SameBytes(copy, path)) {
-      DeleteFileQuietly(copy);
-      return;
-    }
-  }
-  AppError error;
-  if (missing.size() == 1 && CopyToNewFile(copy, missing[0], error)) DeleteFileQuietly(copy);
+  for (const std::string& place : places)
+    if (!AnyFileAt(place)) missing.push_back(place);
+  if (missing.size() == 1) return {copy, missing[0], LeftoverCopy::Fate::PutBack};
+  return {copy, "", LeftoverCopy::Fate::Kept};
 }
 
 }  // namespace
@@ -93,18 +98,18 @@ std::vector<FileToRecreate> FilesToRecreate(const std::string& programFolder, co
   const std::string parentFolder = ParentFolderOf(programFolder);
   const std::string image = std::string(kImageName) + kImageExtension;
   const std::string versionedImage = std::string(kImageName) + "-" + ProductVersionCode() + kImageExtension;
-  auto row = [&](const std::string& folder, const std::string& name, bool always, const char* suffix) {
-    return FileToRecreate{folder + name, programFolder + kToolFolder + name + suffix,
+  auto row = [&](const std::string& folder, const std::string& name, bool always) {
+    return FileToRecreate{folder + name, TemporaryPathFor(programFolder, folder + name),
                           EarlierTemporaryPathFor(programFolder, name), always};
   };
   return {
-      row(programFolder, kMainProgramFile, true, kOwnCopySuffix),
-      row(databaseFolder, kCatalogueFile, true, kOwnCopySuffix),
-      row(databaseFolder, kSecondDatabaseFile, true, kOwnCopySuffix),
-      row(programFolder, image, false, kOwnCopySuffix),
-      row(parentFolder, image, false, kParentCopySuffix),
-      row(programFolder, versionedImage, false, kOwnCopySuffix),
-      row(parentFolder, versionedImage, false, kParentCopySuffix),
+      row(programFolder, kMainProgramFile, true),
+      row(databaseFolder, kCatalogueFile, true),
+      row(databaseFolder, kSecondDatabaseFile, true),
+      row(programFolder, image, false),
+      row(parentFolder, image, false),
+      row(programFolder, versionedImage, false),
+      row(parentFolder, versionedImage, false),
   };
 }
 
@@ -113,48 +118,100 @@ bool IsPresent(const std::string& path) {
   return !found.empty() && EqualsIgnoringCase(found, FileNameOf(path));
 }
 
-void RestoreLeftoverCopies(const std::vector<FileToRecreate>& files) {
-  // An empty folder setting makes paths relative to wherever the program was started.
-  auto belongsHere = [](const FileToRecreate& file) {
-    return IsFullPath(file.path) && IsFullPath(file.temporaryPath) && IsFullPath(file.earlierTemporaryPath);
-  };
+std::vector<LeftoverCopy> FindLeftoverCopies(const std::vector<FileToRecreate>& files, const std::string& toolFolder) {
+  std::vector<LeftoverCopy> leftovers;
+  if (!IsFullPath(toolFolder)) return leftovers;
+  std::vector<std::string> copyNames;  // every name a copy of these files has, or had
   std::map<std::string, std::vector<std::string>> earlierCopies;  // earlier name -> the files it served
   for (const FileToRecreate& file : files) {
-    if (!belongsHere(file)) continue;
-    RestoreOwnCopy(file);
-    std::vector<std::string>& served = earlierCopies[ToUpper(file.earlierTemporaryPath)];
+    if (!BelongsHere(file)) continue;
+    std::vector<std::string>& places = earlierCopies[ToUpper(file.earlierTemporaryPath)];
     // At a drive root the image one level up is the image here.
-    bool known = false;
-    for (const std::string& path : served) known = known || EqualsIgnoringCase(path, file.path);
-    if (!known) served.push_back(file.path);
+    if (Contains(places, file.path)) continue;
+    places.push_back(file.path);
+    copyNames.push_back(file.temporaryPath);
+    if (AnyFileAt(file.temporaryPath)) leftovers.push_back(JudgeOwnCopy(file));
   }
   for (const FileToRecreate& file : files) {
     auto served = earlierCopies.find(ToUpper(file.earlierTemporaryPath));
     if (served == earlierCopies.end()) continue;
-    RestoreEarlierCopy(file.earlierTemporaryPath, served->second);
+    const std::string& copy = file.earlierTemporaryPath;
+    copyNames.push_back(copy);
+    // A database folder that is Lib\ holds the database itself under this name.
+    bool isAFile = false;
+    for (const std::string& place : served->second) isAFile = isAFile || IsSameFile(copy, place);
+    if (AnyFileAt(copy) && !isAFile) leftovers.push_back(JudgeEarlierCopy(copy, served->second));
     earlierCopies.erase(served);
   }
+  for (const std::string& name : DirectoryEntries(toolFolder + "*" + kCopyMark + "*", kAttrHidden | kAttrSystem)) {
+    const std::string copy = toolFolder + name;
+    if (!IsPartialCopyName(name) && !Contains(copyNames, copy)) leftovers.push_back({copy, "", LeftoverCopy::Fate::Kept});
+  }
+  return leftovers;
+}
+
+bool WillBePutBack(const std::string& path, const std::vector<LeftoverCopy>& leftovers) {
+  for (const LeftoverCopy& copy : leftovers)
+    if (copy.fate == LeftoverCopy::Fate::PutBack && EqualsIgnoringCase(copy.origin, path)) return true;
+  return false;
+}
+
+std::vector<LeftoverCopy> PutBackLeftoverCopies(const std::vector<FileToRecreate>& files,
+                                                const std::vector<LeftoverCopy>& leftovers,
+                                                const std::string& toolFolder) {
+  std::vector<std::string> abandoned = IsFullPath(toolFolder) ? AbandonedPartialCopiesIn(toolFolder) : std::vector<std::string>{};
+  for (const FileToRecreate& file : files) {
+    if (!BelongsHere(file)) continue;
+    for (const std::string& partial : AbandonedPartialCopiesOf(file.path)) abandoned.push_back(partial);
+  }
+  for (const std::string& partial : abandoned) DeleteFileQuietly(partial);
+
+  std::vector<LeftoverCopy> kept;
+  for (const LeftoverCopy& copy : leftovers) {
+    AppError error;
+    switch (copy.fate) {
+      case LeftoverCopy::Fate::PutBack:
+        if (CopyToNewFile(copy.path, copy.origin, error)) {
+          DeleteFileQuietly(copy.path);
+        } else {
+          kept.push_back(copy);
+        }
+        break;
+      case LeftoverCopy::Fate::NotNeeded:
+        DeleteFileQuietly(copy.path);
+        break;
+      case LeftoverCopy::Fate::Kept:
+        kept.push_back(copy);
+        break;
+    }
+  }
+  return kept;
 }
 
 void RecreateFile(const std::string& path, const std::string& temporaryPath) {
+  auto failure = [&](const AppError& error, const std::string& onlyCopy = "") {
+    return RecreationFailure{path, onlyCopy, error};
+  };
   // A copy that would be the file itself.
-  if (IsSameFile(path, temporaryPath)) throw SystemError(ERROR_FILE_EXISTS);
+  if (IsSameFile(path, temporaryPath)) throw failure(SystemError(ERROR_FILE_EXISTS));
 
-  // A copy left by an earlier run goes only while its file is there: otherwise it is the only
-  // copy of that file.
-  if (AnyFileAt(temporaryPath) && AnyFileAt(path)) DeleteFileQuietly(temporaryPath);
-
+  // A copy that stands at the temporary path is one an earlier run left and this run kept: the
+  // copy below then fails rather than replace it.
   AppError error;
-  if (!CopyToNewFile(path, temporaryPath, error)) throw error;
+  if (!CopyToNewFile(path, temporaryPath, error)) throw failure(error);
   ui::ProcessPendingEvents();
 
   DeleteFileQuietly(path);
   ui::ProcessPendingEvents();
   // A file that stays is open in another program: writing over it would change it under that
-  // program's hands. Deleting it once more gives the reason.
-  if (AnyFileAt(path) && !DeleteFileChecked(path, error)) throw error;
+  // program's hands. Deleting it once more gives the reason. The file is whole in its place, so
+  // its copy is not needed.
+  if (AnyFileAt(path) && !DeleteFileChecked(path, error)) {
+    DeleteFileQuietly(temporaryPath);
+    throw failure(error);
+  }
 
-  if (!CopyToNewFile(temporaryPath, path, error)) throw error;
+  if (!CopyToNewFile(temporaryPath, path, error)) throw failure(error, temporaryPath);
   ui::ProcessPendingEvents();
 
   DeleteFileQuietly(temporaryPath);

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/app_error.h"
+
 struct FileToRecreate {
   std::string path;
-  // The file's own copy in Lib\: no other file of the list uses the name.
+  // The file's own copy in Lib\: its name + ".copia-" + the tag of its full path, so that a copy
+  // left behind names the one file it belongs to, whatever the settings say by the next run.
   std::string temporaryPath;
   // The name earlier versions gave the copy, which an image here shared with its namesake one
   // level up. Only leftovers are looked for under it.
@@ -22,18 +25,50 @@ std::vector<FileToRecreate> FilesToRecreate(const std::string& programFolder, co
 // A directory search of the exact path finds the file (hidden and system files are not found).
 bool IsPresent(const std::string& path);
 
-// Puts back what an earlier run left when it stopped or was killed midway, telling complete
-// copies from incomplete ones by their names: an incomplete (partial) copy is deleted; a copy
-// under the file's own temporary name is complete and goes back to its file when the file is
-// missing, and is deleted once the file is there. A leftover under an earlier shared name goes
-// back only where it can only have come from; one that equals its file is deleted; any other
-// stays. A copy that cannot be put back stays for the next run. Never throws.
-void RestoreLeftoverCopies(const std::vector<FileToRecreate>& files);
+// A complete copy that an earlier run left in Lib\ when it stopped midway, and what becomes of it.
+struct LeftoverCopy {
+  enum class Fate {
+    PutBack,    // its file is missing: it goes back there and is then deleted
+    NotNeeded,  // its file is there with the same bytes: it is deleted
+    Kept,       // it stays and the run says where: its file is there with other bytes, or the
+                // place it came from is not certain
+  };
+  std::string path;
+  std::string origin;  // the file it is a copy of; empty when that is not certain
+  Fate fate = Fate::Kept;
+};
+
+// What earlier runs left in the tool folder (program folder + Lib\), judged without changing
+// anything. A copy under its file's own name goes back only to that file. A copy under an
+// earlier shared name goes back to the one place of its name where the file is missing, and
+// stays when there are none or several. Any other copy in Lib\ came from a file that this
+// installation no longer names (its database folder was another): it stays. Nothing is judged
+// when the folders are not full paths.
+std::vector<LeftoverCopy> FindLeftoverCopies(const std::vector<FileToRecreate>& files, const std::string& toolFolder);
+
+// The path is one that a leftover copy goes back to.
+bool WillBePutBack(const std::string& path, const std::vector<LeftoverCopy>& leftovers);
+
+// Deletes the incomplete copies that killed runs left (beside the files and in Lib\), then puts
+// back or deletes each leftover as its fate says. Returns the copies that stay: those kept, and
+// those that could not be put back. Never throws.
+std::vector<LeftoverCopy> PutBackLeftoverCopies(const std::vector<FileToRecreate>& files,
+                                                const std::vector<LeftoverCopy>& leftovers,
+                                                const std::string& toolFolder);
+
+// A file that could not be re-created: the file, the system's reason and, when the file was
+// deleted and its copy could not be written back, where that copy (then its only one) waits.
+struct RecreationFailure {
+  std::string path;
+  std::string onlyCopy;
+  AppError error;
+};
 
 // Re-creates the file: copy it to the temporary path, delete it, copy it back, delete the
 // temporary copy, letting pending window events run after each step. Each copy appears under
-// its name only when complete, and nothing is deleted before the copy that replaces it is
-// complete, so a kill at any instant leaves the file, or its complete copy, for the next run
-// to restore. Throws AppError at the first failure; the file is then still in place (or, if it
-// cannot be written again after its deletion, its complete copy stays at the temporary path).
+// its name only when complete and on the disk, and nothing is deleted before the copy that
+// replaces it is, so a kill or a power cut at any instant leaves the file, or its complete copy,
+// for the next run to restore. Throws RecreationFailure at the first failure: the file is then
+// still in place with no copy left beside it, or, when it could not be written back after its
+// deletion, its complete copy stays at the temporary path.
 void RecreateFile(const std::string& path, const std::string& temporaryPath);

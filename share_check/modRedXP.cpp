@@ -10,6 +10,7 @@
 #include "common/program_entry.h"
 #include "common/program_folder.h"
 #include "common/program_start.h"
+#include "common/run_lock.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 #include "common/suite_programs.h"
@@ -21,8 +22,13 @@
 namespace {
 
 constexpr double kUnattendedWaitSeconds = 3;
+// One run at a time per installation, from the first look at its files to the last change.
+const char* const kLockPurpose = "Tsl110_redXP";
 
 const char* const kAlreadyDone = "Este procedimiento ya ha sido efectuado. ¿ Desea efectuarlo nuevamente ?";
+const char* const kAlreadyRunning =
+    "La Verificación de Compartición ya se está efectuando en este equipo. Espere a que termine antes de efectuarla "
+    "nuevamente.";
 const char* const kSucceeded =
     "Modifcación realizada con éxito, ejecute el programa nuevamente en las terminales de red para verificar que los "
     "cambios fueron efectuados exitosamente.";
@@ -39,6 +45,23 @@ std::string NotAServer() {
 }
 std::string WindowCaption() {
   return "Verificación de Compartición de " + std::string(kProductName) + " para Windows XP";
+}
+
+std::string KeptCopies(const std::vector<LeftoverCopy>& kept) {
+  std::string text =
+      "Una verificación anterior se interrumpió y dejó copias completas de archivos que no se devolvieron a su lugar, "
+      "porque no se sabe con certeza de dónde vienen o porque en su lugar hay otro archivo. Se conservan sin cambios:";
+  for (const LeftoverCopy& copy : kept)
+    text += kLineBreak + copy.path + (copy.origin.empty() ? "" : " (copia de " + copy.origin + ")");
+  return text;
+}
+
+// The file named, the system's reason and, when the file is gone, where its only copy waits.
+std::string NotRecreated(const RecreationFailure& failure) {
+  std::string text = "Error al volver a crear el archivo : " + failure.path + kLineBreak + failure.error.Format();
+  if (!failure.onlyCopy.empty())
+    text += std::string(kLineBreak) + "La única copia completa del archivo se encuentra en : " + failure.onlyCopy;
+  return text;
 }
 
 std::string ReadSetting(const char* section, const char* key) { return ReadIniValue(kInstallSettingsFile, section, key); }
@@ -69,6 +92,7 @@ void Refuse(const Run& run, const std::string& message) {
   }
 }
 
+// Throws RecreationFailure.
 void RecreateFiles(const Run& run, const std::vector<FileToRecreate>& files) {
   CreateFolderPath(run.programFolder + kToolFolder);
   CreateFolderPath(run.databaseFolder + kToolFolder);
@@ -91,12 +115,22 @@ void StartShareCheck() {
 
   run.programFolder = ReadProgramFolder();
   run.databaseFolder = ReadDatabaseFolder();
-  const std::vector<FileToRecreate> files = FilesToRecreate(run.programFolder, run.databaseFolder);
-  // Before anything is judged: a file that an earlier run left only as its temporary copy.
-  RestoreLeftoverCopies(files);
+  // A second run, by hand or handed over, while one is under way changes nothing.
+  const RunLock lock(kLockPurpose, run.programFolder);
+  if (!lock.held()) {
+    if (!run.unattended) ui::ShowMessage(kAlreadyRunning, kProductName, MB_ICONERROR | MB_OK);
+    return;
+  }
 
-  if (!IsPresent(run.programFolder + kMainProgramFile)) return Refuse(run, ProgramMissing());
-  if (!IsPresent(run.databaseFolder + kCatalogueFile) || !IsPresent(run.databaseFolder + kSecondDatabaseFile)) {
+  const std::vector<FileToRecreate> files = FilesToRecreate(run.programFolder, run.databaseFolder);
+  const std::string toolFolder = run.programFolder + kToolFolder;
+  // A file that an earlier run left only as its copy in Lib\ counts as there: it is put back
+  // once the run is under way. A refused run touches nothing.
+  const std::vector<LeftoverCopy> leftovers = FindLeftoverCopies(files, toolFolder);
+  auto present = [&](const std::string& path) { return IsPresent(path) || WillBePutBack(path, leftovers); };
+
+  if (!present(run.programFolder + kMainProgramFile)) return Refuse(run, ProgramMissing());
+  if (!present(run.databaseFolder + kCatalogueFile) || !present(run.databaseFolder + kSecondDatabaseFile)) {
     return Refuse(run, DatabaseMissing());
   }
   // Servers and single-user installations; network terminals and unknown types are refused.
@@ -106,6 +140,9 @@ void StartShareCheck() {
     return;
   }
 
+  const std::vector<LeftoverCopy> kept = PutBackLeftoverCopies(files, leftovers, toolFolder);
+  if (!kept.empty()) ui::ShowMessage(KeptCopies(kept), kProductName, MB_ICONERROR | MB_OK);
+
   auto window = std::make_unique<frmIniciando>();
   window->SetTitle(WindowCaption());
   PaintProgress(window->picStatus(), 1, "Validando", false);
@@ -113,9 +150,9 @@ void StartShareCheck() {
 
   try {
     RecreateFiles(run, files);
-  } catch (const AppError& error) {
+  } catch (const RecreationFailure& failure) {
     // The remaining files are left alone, SharedCheck keeps its value and nothing is started.
-    ui::ShowMessage(error.Format(), kProductName, MB_ICONERROR | MB_OK, window->handle());
+    ui::ShowMessage(NotRecreated(failure), kProductName, MB_ICONERROR | MB_OK, window->handle());
     return;
   }
 

@@ -9,6 +9,7 @@
 
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
+#include "common/directory_search.h"
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/fault_runner.h"
 #include "tests/support/installation_fixture.h"
@@ -61,7 +62,11 @@ TEST(TwoLoaders, TheSecondSaveStoresNothingTwiceAndReportsTheRealCount) {
   EXPECT_EQ(other.messages, Texts{"Se cargaron 2 empresas al catálogo."});
   ASSERT_EQ(window.robotExitCode, uirobot::kSucceeded) << window.log;
   ASSERT_EQ(window.dialogs.size(), 1u) << window.log;
-  EXPECT_EQ(window.dialogs[0].text, "No fue posible importar ninguna empresa.");
+  // Each company the other loader stored is named, in the order the window lists them.
+  std::string named;
+  for (const std::string& name : DirectoryEntries(companies + "Tsle*.md*", 0)) named += "\r\n" + name + " (" + companies + name + ")";
+  EXPECT_EQ(window.dialogs[0].text, "No se cargó ninguna empresa porque ya estaban en el catálogo:" + named);
+  EXPECT_EQ(window.dialogs[0].icon, "information");
   std::multiset<std::string> identifiers;
   for (const CatalogueRow& row : CatalogueRowsOf(install.CataloguePath())) identifiers.insert(row.identifier);
   EXPECT_EQ(identifiers, (std::multiset<std::string>{"ID-TsleDos.md_", "ID-TsleUno.md_"}));

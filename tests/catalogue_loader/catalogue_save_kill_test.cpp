@@ -64,7 +64,7 @@ class CatalogueSaveKilled : public LoaderTest {
         if (name != source.file) continue;
         const std::string partial = "~parcial-" + std::string(source.stored);
         steps.push_back("copied half of " + partial);
-        steps.push_back("copied " + partial);
+        steps.push_back("flushed " + partial);
         steps.push_back("renamed to " + std::string(source.stored));
       }
     }
@@ -90,11 +90,15 @@ TEST_F(CatalogueSaveKilled, AtEveryStepNoCompanyIsLostOrStoredTwice) {
   sourceBytes["RESIDENTE"] = ReadWholeFile(CompanyPath("TsleResidente.md_"));
   Prepare(sourceBytes["RESIDENTE"]);
   const Texts points = SaveSteps();
+  Texts storedNames = {"TsleResidente.md_"};
+  for (const Source& source : kSources) storedNames.push_back(source.stored);
+  std::sort(storedNames.begin(), storedNames.end());
   {
     const FaultRun run = SaveUntil(0);
     ASSERT_EQ(run.exitCode, 0u);
     Texts steps;
-    for (const std::string& step : run.steps) steps.push_back(RelativeStep(step, CompanyFolder()));
+    for (const std::string& step : run.steps)
+      steps.push_back(StepOfAnyProcess(RelativeStep(step, CompanyFolder()), run.processId));
     ASSERT_EQ(steps, points);
     EXPECT_EQ(run.messages, Texts{"Se cargaron 3 empresas al catálogo."});
   }
@@ -136,9 +140,12 @@ TEST_F(CatalogueSaveKilled, AtEveryStepNoCompanyIsLostOrStoredTwice) {
     EXPECT_EQ(identifiers, (std::multiset<std::string>{"DOS", "OTRA", "RESIDENTE", "UNO"}));
     for (const Source& source : kSources)
       EXPECT_TRUE(ReadWholeFile(elsewhere_.path() + source.file) == sourceBytes[source.identifier]) << source.file;
-    // Nothing but company files: no partial copy, no temporary file left behind.
-    EXPECT_EQ(DirectoryEntries(CompanyFolder() + "*", kAttrHidden | kAttrSystem),
-              DirectoryEntries(CompanyFolder() + "Tsle*.md*", kAttrHidden | kAttrSystem));
+    // One file per company, each under the name a save without a kill gives it: a copy that
+    // got no row is the one recorded, never copied a second time under a free name; no partial
+    // copy or temporary file is left behind.
+    Texts files = DirectoryEntries(CompanyFolder() + "*", kAttrHidden | kAttrSystem);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, storedNames);
   }
 }
 

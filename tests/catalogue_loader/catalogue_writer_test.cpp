@@ -193,8 +193,18 @@ TEST_F(CatalogueWriter, ASecondLoadersSaveStoresNothingTwiceAndReportsTheRealCou
   EXPECT_FALSE(SaveCatalogue(first));
   const Texts filesAfterFirst = CompanyFolderFiles();
   EXPECT_FALSE(SaveCatalogue(second));
+  // The companies the first loader stored are named, in the grid's order.
+  std::string alreadyThere;
+  for (int row = kHeadingRows; row < second.RowCount(); ++row) {
+    const std::string name = CellOf(second, row, "EMS_ARCH");
+    if (name == "TsleUno.md_" || name == "TsleApostrofe.md_")
+      alreadyThere += "\r\n" + CellOf(second, row, "EMS_NOM") + " (" + elsewhere_.path() + name + ")";
+  }
   EXPECT_EQ(boxes.Texts(),
-            (Texts{"Se cargaron 2 empresas al catálogo.", "Se cargaron 2 empresas al catálogo."}));
+            (Texts{"Se cargaron 2 empresas al catálogo.",
+                   "Se cargaron 2 empresas al catálogo.\r\n\r\nYa estaban en el catálogo, por lo que no se cargaron de "
+                   "nuevo:" + alreadyThere}));
+  EXPECT_EQ(boxes.shown()[1].flags, static_cast<UINT>(MB_ICONINFORMATION | MB_OK));
 
   std::multiset<std::string> identifiers;
   for (const CatalogueRow& row : CatalogueRows()) identifiers.insert(row.identifier);
@@ -207,10 +217,112 @@ TEST_F(CatalogueWriter, ASecondLoadersSaveStoresNothingTwiceAndReportsTheRealCou
   std::sort(expectedFiles.begin(), expectedFiles.end());
   EXPECT_EQ(files, expectedFiles) << "no file copied again under a free name";
 
-  // A third save of the same grid finds every company stored.
+  // A third save of the same grid finds every company stored, and names them all.
   EXPECT_FALSE(SaveCatalogue(second));
-  EXPECT_EQ(boxes.Texts().back(), "No fue posible importar ninguna empresa.");
+  std::string all;
+  for (int row = kHeadingRows; row < second.RowCount(); ++row)
+    all += "\r\n" + CellOf(second, row, "EMS_NOM") + " (" + elsewhere_.path() + CellOf(second, row, "EMS_ARCH") + ")";
+  EXPECT_EQ(boxes.Texts().back(), "No se cargó ninguna empresa porque ya estaban en el catálogo:" + all);
+  EXPECT_EQ(boxes.shown().back().title, "Cargar Empresas");
+  EXPECT_EQ(boxes.shown().back().flags, static_cast<UINT>(MB_ICONINFORMATION | MB_OK));
   EXPECT_EQ(CatalogueRows().size(), 4u);
+}
+
+// A company's file and its backups share its identifier. Ticked together, one of them is
+// stored: the one written last, whatever the order of the rows, and also when an older one
+// already lies in the program company folder without a row.
+TEST_F(CatalogueWriter, OfSeveralFilesOfOneCompanyTheNewestIsStoredAndTheOthersNamed) {
+  struct Case {
+    const char* name;
+    bool inTheProgramCompanyFolder;
+    std::vector<const char*> files;
+  } cases[] = {
+      {"three backups elsewhere", false, {"TslrEUnoA.md_", "TslrEUnoB.md_", "TslrEUnoC.md_"}},
+      {"the company's file and two backups in the program company folder", true,
+       {"TsleUno.md_", "TslrEUnoA.md_", "TslrEUnoB.md_"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = c.inTheProgramCompanyFolder ? CompanyFolder() : elsewhere_.path();
+    RemoveTree(CompanyFolder());
+    MakeFolder(CompanyFolder());
+    UseCatalogue({});
+    for (const char* name : {"TsleUno.md_", "TslrEUnoA.md_", "TslrEUnoB.md_", "TslrEUnoC.md_", "TsleOtra.md_"})
+      DeleteFileW(Widen(elsewhere_.path() + name).c_str());
+    for (size_t i = 0; i < c.files.size(); ++i)
+      sample::CreateCompanyFile(folder + c.files[i],
+                                {.name = "Uno", .guid = "UNO", .invoices = {{"A", static_cast<long>(i) + 1}}});
+    sample::CreateCompanyFile(folder + "TsleOtra.md_", {.name = "Otra", .guid = "OTRA"});
+    ui::GridModel grid = ScanOf(folder);
+    // The first row written first, the last one last: a save that keeps a company's first row
+    // would keep the oldest.
+    std::vector<std::pair<int, std::string>> listed;
+    for (const char* name : c.files) listed.emplace_back(RowOfFile(grid, name), name);
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> byAge;
+    for (const auto& [row, name] : listed) byAge.push_back(name);
+    for (size_t i = 0; i < byAge.size(); ++i) {
+      FILETIME written{};
+      written.dwHighDateTime = static_cast<DWORD>(30000000 + 1000 * i);
+      HANDLE file = CreateFileW(Widen(folder + byAge[i]).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+      ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+      CloseHandle(file);
+    }
+    const std::string newest = byAge.back();
+    const Texts before = CompanyFolderFiles();
+
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(SaveCatalogue(grid));
+    std::map<std::string, std::string> stored;  // identifier -> location
+    for (const CatalogueRow& row : CatalogueRows()) stored[row.identifier] = row.location;
+    ASSERT_EQ(stored.size(), 2u);
+    const std::string storedName = "Tsle" + newest.substr(5);
+    EXPECT_EQ(stored["UNO"], CompanyPath(storedName));
+    EXPECT_TRUE(ReadWholeFile(stored["UNO"]) == ReadWholeFile(folder + newest)) << stored["UNO"];
+    Texts files = CompanyFolderFiles(), expected = before;
+    expected.push_back(storedName);
+    if (!c.inTheProgramCompanyFolder) expected.push_back("TsleOtra.md_");
+    std::sort(files.begin(), files.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected) << "only the newest copied, once";
+    std::string others;
+    for (const auto& [row, name] : listed)
+      if (name != newest) others += "\r\nUno (" + folder + name + ")";
+    EXPECT_EQ(boxes.Texts(),
+              Texts{"Se cargaron 2 empresas al catálogo.\r\n\r\nYa estaban en el catálogo, por lo que no se cargaron "
+                    "de nuevo:" + others});
+  }
+}
+
+// A copy whose row was never stored (the row refused, or the save killed between the two): the
+// next save of the company records that copy instead of making a second one under a free name.
+TEST_F(CatalogueWriter, ACopyLeftWithoutItsRowIsRecordedNotCopiedAgain) {
+  sample::CreateCompanyFile(elsewhere_.path() + "TsleUno.md_", {.name = "Uno", .guid = "UNO"});
+  sample::CreateCompanyFile(elsewhere_.path() + "TsleDos.md_", {.name = "Dos", .guid = "DOS"});
+  ui::GridModel grid = ScanOf(elsewhere_.path());
+  RunOnCatalogue(install_.CataloguePath(),
+                 "CREATE TRIGGER NoInserts BEFORE INSERT ON Empresas BEGIN SELECT RAISE(ABORT, 'no se puede'); END");
+  {
+    ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(SaveCatalogue(grid));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+  }
+  const Texts left = CompanyFolderFiles();
+  ASSERT_EQ(left.size(), 1u) << "the first company's copy stays without its row";
+  EXPECT_TRUE(CatalogueRows().empty());
+  RunOnCatalogue(install_.CataloguePath(), "DROP TRIGGER NoInserts");
+
+  ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(boxes.Texts(), Texts{"Se cargaron 2 empresas al catálogo."});
+  Texts files = CompanyFolderFiles();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (Texts{"TsleDos.md_", "TsleUno.md_"})) << "no second copy";
+  std::map<std::string, std::string> stored;
+  for (const CatalogueRow& row : CatalogueRows()) stored[row.identifier] = row.location;
+  EXPECT_EQ(stored, (std::map<std::string, std::string>{{"DOS", CompanyPath("TsleDos.md_")},
+                                                        {"UNO", CompanyPath("TsleUno.md_")}}));
 }
 
 TEST_F(CatalogueWriter, ACompanyStoredByAnotherLoaderWhileItsFileWasCopiedIsNotStoredAgain) {
@@ -234,7 +346,8 @@ TEST_F(CatalogueWriter, ACompanyStoredByAnotherLoaderWhileItsFileWasCopiedIsNotS
   const bool failed = SaveCatalogue(grid);
   SetFaultPoint(nullptr);
   EXPECT_FALSE(failed);
-  EXPECT_EQ(boxes.Texts(), (Texts{"Se cargaron 1 empresas al catálogo."}));
+  EXPECT_EQ(boxes.Texts(), (Texts{"Se cargaron 1 empresas al catálogo.\r\n\r\nYa estaban en el catálogo, por lo que "
+                                  "no se cargaron de nuevo:\r\nTsleUno.md_ (" + elsewhere_.path() + "TsleUno.md_)"}));
   std::multiset<std::string> identifiers;
   for (const CatalogueRow& row : CatalogueRows()) identifiers.insert(row.identifier);
   EXPECT_EQ(identifiers, (std::multiset<std::string>{"ID-TsleDos.md_", "ID-TsleUno.md_"}));

@@ -40,10 +40,14 @@ ui::GridModel LoaderTest::Scan(bool abandoned) {
 }
 
 void RefuseCatalogueDeletes(const std::string& cataloguePath) {
+  RunOnCatalogue(cataloguePath,
+                 "CREATE TRIGGER NoDeletes BEFORE DELETE ON Empresas BEGIN SELECT RAISE(ABORT, 'no se puede borrar'); END");
+}
+
+void RunOnCatalogue(const std::string& cataloguePath, const std::string& statement) {
   db::Connection connection;
   connection.Open(JetConnectionText(cataloguePath, CatalogueDatabasePassword()), 30);
-  connection.Execute(
-      "CREATE TRIGGER NoDeletes BEFORE DELETE ON Empresas BEGIN SELECT RAISE(ABORT, 'no se puede borrar'); END");
+  connection.Execute(statement);
 }
 
 std::vector<CatalogueRow> CatalogueRowsOf(const std::string& cataloguePath) {

@@ -59,5 +59,7 @@ std::string StoredIdentifier(const std::string& path);
 // Makes the catalogue refuse to delete its rows (each delete fails with an error of the
 // database), as a catalogue that cannot be written does.
 void RefuseCatalogueDeletes(const std::string& cataloguePath);
+// Runs a statement on the catalogue through a connection of its own (triggers that refuse rows).
+void RunOnCatalogue(const std::string& cataloguePath, const std::string& statement);
 // A fixed clock at the given time.
 void SetFixedClock(int year, int month, int day, int hour, int minute, int second);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/text.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
 #include "common/file_copy.h"
+#include "common/path_tag.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -90,7 +94,8 @@ TEST(FileCopy, CopyToNewFileIsWholeOrLeavesTheTargetFolderAsItWas) {
 TEST(FileCopy, ACopyGetsItsNameOnlyOnceItIsComplete) {
   TempFolder from, to;
   const std::string source = from.path() + "fuente.md_", target = to.path() + "Tsle00000.md_";
-  const std::string partial = to.path() + "~parcial-Tsle00000.md_";
+  // The partial name is this process's own.
+  const std::string partial = to.path() + "~parcial-" + std::to_string(GetCurrentProcessId()) + "-Tsle00000.md_";
   EXPECT_EQ(PartialCopyPathOf(target), partial);
   const std::string bytes(3 * 1024 * 1024 + 1, 'x');
   WriteWholeFile(source, bytes);
@@ -122,7 +127,8 @@ TEST(FileCopy, ACopyGetsItsNameOnlyOnceItIsComplete) {
   const long long size = static_cast<long long>(bytes.size());
   const State expected[] = {
       {"copied half of " + partial, size / 2, -1},
-      {"copied " + partial, size, -1},
+      // On the disk before it gets its name.
+      {"flushed " + partial, size, -1},
       {"renamed to " + target, -1, size},
   };
   ASSERT_EQ(states.size(), std::size(expected));
@@ -138,25 +144,90 @@ TEST(FileCopy, ACopyGetsItsNameOnlyOnceItIsComplete) {
   EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &written), 0);
 }
 
-TEST(FileCopy, APartialCopyOfAKilledRunGoesOneStillWrittenStays) {
+// A process that stays alive, without doing anything, until the test ends it.
+class IdleProcess {
+ public:
+  IdleProcess() {
+    std::wstring command = L"\"" + Widen(ProgramsFolder() + "stub_main.exe") + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                              &startup, &process_);
+  }
+  ~IdleProcess() { End(); }
+  IdleProcess(const IdleProcess&) = delete;
+  IdleProcess& operator=(const IdleProcess&) = delete;
+
+  bool started() const { return started_; }
+  unsigned long id() const { return process_.dwProcessId; }
+  void End() {
+    if (!started_) return;
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, INFINITE);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+    started_ = false;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
+TEST(FileCopy, PartialCopiesOfEndedProcessesGoThoseOfRunningOnesStay) {
   TempFolder folder;
   const std::string source = folder.path() + "fuente.md_", target = folder.path() + "Tsle1.md_";
   WriteWholeFile(source, "la empresa entera");
-  WriteWholeFile(PartialCopyPathOf(target), "la emp");
-  AppError error;
-  EXPECT_TRUE(CopyToNewFile(source, target, error));
-  EXPECT_EQ(ReadWholeFile(target), "la empresa entera");
-  EXPECT_FALSE(PathExists(PartialCopyPathOf(target)));
+  IdleProcess writing, killed;
+  ASSERT_TRUE(writing.started() && killed.started());
+  killed.End();
+  const std::string running = PartialCopyPathOf(target, writing.id());
+  const std::string abandoned[] = {
+      folder.path() + "~parcial-Tsle1.md_",  // as earlier versions named them
+      PartialCopyPathOf(target, killed.id()),
+      PartialCopyPathOf(target),  // an earlier process with this one's id
+  };
+  for (const std::string& partial : abandoned) WriteWholeFile(partial, "la emp");
+  WriteWholeFile(running, "la emp");
+  // Partial copies to other files: of Tsle2.md_, and of x-Tsle1.md_ as earlier versions named them.
+  WriteWholeFile(PartialCopyPathOf(folder.path() + "Tsle2.md_", killed.id()), "otra");
+  WriteWholeFile(folder.path() + "~parcial-x-Tsle1.md_", "no es una copia de Tsle1.md_");
 
-  // Another process is still writing its copy under that partial name.
-  const std::string other = folder.path() + "Tsle2.md_";
-  WriteWholeFile(PartialCopyPathOf(other), "la emp");
-  LockedFile writing(PartialCopyPathOf(other));
-  ASSERT_TRUE(writing.held());
-  EXPECT_FALSE(CopyToNewFile(source, other, error));
-  EXPECT_EQ(error.number, ERROR_FILE_EXISTS);
-  EXPECT_TRUE(PathExists(PartialCopyPathOf(other)));
-  EXPECT_FALSE(PathExists(other));
+  std::vector<std::string> expected(std::begin(abandoned), std::end(abandoned));
+  std::vector<std::string> found = AbandonedPartialCopiesOf(target);
+  std::sort(found.begin(), found.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(AbandonedPartialCopiesIn(folder.path()).size(), std::size(abandoned) + 2) << "all but the running one's";
+
+  // The running process's copy neither stops this one nor is touched by it.
+  AppError error;
+  EXPECT_TRUE(CopyToNewFile(source, target, error)) << error.Format();
+  EXPECT_EQ(ReadWholeFile(target), "la empresa entera");
+  for (const std::string& partial : abandoned) EXPECT_FALSE(PathExists(partial)) << partial;
+  EXPECT_EQ(ReadWholeFile(running), "la emp");
+
+  writing.End();
+  EXPECT_EQ(AbandonedPartialCopiesOf(target), std::vector<std::string>{running});
+}
+
+TEST(FileCopy, PathTagStandsForThePathHoweverItIsSpelled) {
+  TempFolder folder;
+  MakeFolder(folder.path() + "Carpeta Larga");
+  const std::string file = folder.path() + "Carpeta Larga\\Tslems.md_";
+  wchar_t shortFolder[MAX_PATH];
+  const DWORD shortLength = GetShortPathNameW(Widen(folder.path() + "Carpeta Larga\\").c_str(), shortFolder, MAX_PATH);
+  ASSERT_GT(shortLength, 0u);
+  const std::string tag = PathTag(file);
+  EXPECT_EQ(tag.size(), 16u);
+  EXPECT_EQ(tag.find_first_not_of("0123456789ABCDEF"), std::string::npos) << tag;
+  for (const std::string& spelling : {ToUpper(file), folder.path() + "Carpeta Larga\\.\\..\\Carpeta Larga\\TSLEMS.MD_",
+                                      Narrow(shortFolder) + "tslems.md_"})
+    EXPECT_EQ(PathTag(spelling), tag) << spelling;
+  for (const std::string& other : {folder.path() + "Tslems.md_", folder.path() + "Carpeta Larga\\TsleEM.md_"})
+    EXPECT_NE(PathTag(other), tag) << other;
+  // The tag names files on disk: it never changes from one version to the next.
+  EXPECT_EQ(PathTag("C:\\Tessaline\\Tslems.md_"), "36985E550D15ACC4");
 }
 
 }  // namespace

@@ -490,7 +490,8 @@ TEST_F(LoaderOnJet, SaveAddsOneRowFieldByFieldCutToTheColumnAndClosesTheTable) {
   // The same grid saved again (a second loader's): the lookup finds the row, nothing is added.
   ado_.ClearCalls();
   EXPECT_FALSE(SaveCatalogue(grid));
-  EXPECT_EQ(boxes.Texts().back(), "No fue posible importar ninguna empresa.");
+  EXPECT_EQ(boxes.Texts().back(),
+            "No se cargó ninguna empresa porque ya estaban en el catálogo:\r\nCompañía Beta, S.A. (" + target + ")");
   EXPECT_THAT(ado_.NamedTexts(kDataCalls),
               ElementsAre(RecordsetOpen(rs, "Empresas", "Connection[Tslems.md_]", ado::adCmdTable), lookup[0],
                           lookup[1], lookup[2], "call " + rs + ".Close()"));

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "base/text.h"
+#include "common/path_tag.h"
 #include "common/path_text.h"
 #include "tests/share_check/share_check_installation.h"
 #include "tests/support/child_process.h"
+#include "tests/support/fault_runner.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/robot.h"
 #include "tests/support/stand_in.h"
 #include "tests/support/test_files.h"
@@ -15,6 +21,7 @@
 namespace {
 
 using Files = InstallationFiles;
+using Texts = std::vector<std::string>;
 
 const char* const kProgram = "Tsl110_redXP.exe";
 // Only a hung run takes this long, even on a loaded machine.
@@ -23,6 +30,9 @@ const char* const kQuestion = "Este procedimiento ya ha sido efectuado. ¿ Desea
 const char* const kSucceeded =
     "Modifcación realizada con éxito, ejecute el programa nuevamente en las terminales de red para verificar que los "
     "cambios fueron efectuados exitosamente.";
+const char* const kAlreadyRunning =
+    "La Verificación de Compartición ya se está efectuando en este equipo. Espere a que termine antes de efectuarla "
+    "nuevamente.";
 const char* const kNotAServer =
     "Este programa es exclusivamente para Servidor de Red para Tessaline v 1.10 en la Plataforma Windows XP, Favor de "
     "Verificar...";
@@ -115,12 +125,16 @@ TEST_F(ShareCheckProgram, FileHeldByAnotherProgramEndsInTheErrorMessageAndLosesN
   }
   ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
   ASSERT_EQ(run.dialogs.size(), 1u);
-  EXPECT_TRUE(run.dialogs[0].text.starts_with("Error # 32; ")) << run.dialogs[0].text;
+  // The file named, then the system's reason.
+  EXPECT_TRUE(run.dialogs[0].text.starts_with("Error al volver a crear el archivo : " + install_.programFolder() +
+                                              "TsleEM.md_\r\nError # 32; "))
+      << run.dialogs[0].text;
   EXPECT_EQ(run.dialogs[0].title, "Tessaline");
   EXPECT_EQ(run.dialogs[0].icon, "error");
   EXPECT_EQ(install_.SharedCheck(), "Instalacion");
   EXPECT_EQ(MainProgramStarts(), 0);
   EXPECT_EQ(FilesLost(before, CurrentFiles()), "");
+  EXPECT_TRUE(CurrentFiles() == before) << "no copy left beside the file";
 }
 
 TEST_F(ShareCheckProgram, HandedOverRunWithoutTheMainProgramEndsSilently) {
@@ -132,6 +146,58 @@ TEST_F(ShareCheckProgram, HandedOverRunWithoutTheMainProgramEndsSilently) {
   EXPECT_TRUE(run.dialogs.empty());
   EXPECT_EQ(install_.SharedCheck(), "Instalacion");
   EXPECT_EQ(CurrentFiles(), before);
+}
+
+// Another run holds the installation (this test's process stands for it): the program says so
+// and changes nothing.
+TEST_F(ShareCheckProgram, ASecondRunSaysOneIsUnderWayAndChangesNothing) {
+  const Files before = CurrentFiles();
+  RobotRun run;
+  {
+    LockHolder other("Tsl110_redXP", install_.programFolder());
+    ASSERT_TRUE(other.held());
+    run = RunWithRobot(kProgram, {"answer OK"});
+  }
+  ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  ASSERT_EQ(run.dialogs.size(), 1u);
+  EXPECT_EQ(run.dialogs[0].text, kAlreadyRunning);
+  EXPECT_EQ(run.dialogs[0].title, "Tessaline");
+  EXPECT_EQ(run.dialogs[0].icon, "error");
+  EXPECT_EQ(install_.SharedCheck(), "");
+  EXPECT_EQ(CurrentFiles(), before);
+  EXPECT_FALSE(PathExists(install_.LibFolder()));
+}
+
+// Two runs started together, as by hand and from the verifier at once, on databases large
+// enough that each copy takes a while: one does the work, the other says that one is under way
+// (or, when it comes once the first has ended, does it again); no file loses a byte and no copy
+// is left behind.
+TEST_F(ShareCheckProgram, TwoRunsAtOnceOnLargeFilesLoseNothingAndLeaveNoCopy) {
+  auto large = [](size_t megabytes, char seed) {
+    std::string bytes(megabytes * 1024 * 1024, '\0');
+    for (size_t i = 0; i < bytes.size(); i += 4096) bytes[i] = static_cast<char>(seed + i / 4096 % 97);
+    return bytes;
+  };
+  WriteWholeFile(install_.programFolder() + "TsleEM.md_", large(96, 'a'));
+  WriteWholeFile(install_.programFolder() + "Tslems.md_", large(32, 'b'));
+  const Files before = CurrentFiles();
+
+  FaultRun first, second;
+  std::thread one([&] { first = RunUntilFault("share-check", 0); });
+  std::thread two([&] { second = RunUntilFault("share-check", 0); });
+  one.join();
+  two.join();
+  ASSERT_EQ(first.exitCode, 0u);
+  ASSERT_EQ(second.exitCode, 0u);
+  std::vector<Texts> messages = {first.messages, second.messages};
+  std::sort(messages.begin(), messages.end());
+  EXPECT_TRUE(messages == (std::vector<Texts>{{kAlreadyRunning}, {kSucceeded}}) ||
+              messages == (std::vector<Texts>{{kSucceeded}, {kSucceeded}}))
+      << messages[0].size() << " and " << messages[1].size() << " messages: "
+      << (messages[0].empty() ? "" : messages[0][0]) << " / " << (messages[1].empty() ? "" : messages[1][0]);
+  EXPECT_EQ(install_.SharedCheck(), "Si");
+  const Files after = CurrentFiles();
+  EXPECT_TRUE(after == before) << "every file in place with its bytes, no copy left; lost: " << FilesLost(before, after);
 }
 
 // Measured with an earlier version: a 120 MB database killed while it was copied back was left
@@ -146,19 +212,25 @@ TEST_F(ShareCheckProgram, KilledWhileADatabaseIsCopiedBackTheNextRunPutsItBack) 
 
   // The copy back is written under a partial name beside the database: the instant it appears,
   // the process is killed from outside, as the task manager would.
-  const std::wstring copyingBack = Widen(install_.programFolder() + "~parcial-TsleEM.md_");
+  const std::wstring copyingBack = Widen(install_.programFolder() + "~parcial-*-TsleEM.md_");
   ChildProcess program({Widen(ProgramsFolder() + kProgram)});
   ASSERT_TRUE(program.started());
   bool killed = false;
   // Polled, not waited for: the copy back must still be under way when the kill comes. The
   // millisecond's pause leaves the other core to the program on a loaded machine.
   for (const ULONGLONG start = GetTickCount64(); !killed && !program.HasEnded(); Sleep(1)) {
-    if (GetFileAttributesW(copyingBack.c_str()) != INVALID_FILE_ATTRIBUTES) killed = program.Kill(1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(copyingBack.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      FindClose(search);
+      killed = program.Kill(1);
+    }
     ASSERT_LT(GetTickCount64() - start, kHangMilliseconds) << "the share check neither ended nor began the copy back";
   }
   ASSERT_TRUE(killed) << "the run ended before the copy back began";
   ASSERT_FALSE(PathExists(database)) << "an incomplete copy under the database's name";
-  EXPECT_TRUE(ReadWholeFile(install_.LibFolder() + "TsleEM.md_.copia") == bytes) << "the complete copy";
+  EXPECT_TRUE(ReadWholeFile(install_.LibFolder() + "TsleEM.md_.copia-" + PathTag(database)) == bytes)
+      << "the complete copy";
 
   const RobotRun run = RunWithRobot(kProgram, {});
   ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;

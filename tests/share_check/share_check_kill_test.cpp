@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "common/path_tag.h"
+#include "common/path_text.h"
 #include "share_check/modRedXP.h"
 #include "tests/share_check/share_check_installation.h"
 #include "tests/support/fault_runner.h"
@@ -26,53 +28,52 @@ std::string PartialOf(const std::string& path) {
   return path.substr(0, slash + 1) + "~parcial-" + path.substr(slash + 1);
 }
 
-// Re-creating one file: its copy is written under a partial name and renamed once complete,
-// the file is deleted, written back the same way, and the copy deleted.
+// Re-creating one file: its copy is written under a partial name, flushed and renamed once
+// complete, the file is deleted, written back the same way, and the copy deleted.
 Texts StepsOfRecreating(const std::string& file, const std::string& copy) {
-  return {"copied half of " + PartialOf(copy), "copied " + PartialOf(copy), "renamed to " + copy,
+  return {"copied half of " + PartialOf(copy), "flushed " + PartialOf(copy), "renamed to " + copy,
           "deleted " + file,
-          "copied half of " + PartialOf(file), "copied " + PartialOf(file), "renamed to " + file,
+          "copied half of " + PartialOf(file), "flushed " + PartialOf(file), "renamed to " + file,
           "deleted " + copy};
 }
 
-const Recreated kAlways = {
-    {"Tessaline\\Tessa110.exe", "Tessaline\\Lib\\Tessa110.exe.copia"},
-    {"Tessaline\\Tslems.md_", "Tessaline\\Lib\\Tslems.md_.copia"},
-    {"Tessaline\\TsleEM.md_", "Tessaline\\Lib\\TsleEM.md_.copia"},
-};
+// Relative to the parent folder.
+const Texts kAlways = {"Tessaline\\Tessa110.exe", "Tessaline\\Tslems.md_", "Tessaline\\TsleEM.md_"};
 
 struct Layout {
   const char* name;
-  Recreated images;  // besides the main program and the databases, in their order
+  Texts images;  // besides the main program and the databases, in their order
   bool killedInImagesOnly;  // the other files' steps are those of the layout above
 };
 
 const Layout kLayouts[] = {
     {"images here and one level up",
-     {{"Tessaline\\Tsl_Fondo.jpg", "Tessaline\\Lib\\Tsl_Fondo.jpg.copia"},
-      {"Tsl_Fondo.jpg", "Tessaline\\Lib\\Tsl_Fondo.jpg.copia-superior"},
-      {"Tessaline\\Tsl_Fondo-110.jpg", "Tessaline\\Lib\\Tsl_Fondo-110.jpg.copia"},
-      {"Tsl_Fondo-110.jpg", "Tessaline\\Lib\\Tsl_Fondo-110.jpg.copia-superior"}},
+     {"Tessaline\\Tsl_Fondo.jpg", "Tsl_Fondo.jpg", "Tessaline\\Tsl_Fondo-110.jpg", "Tsl_Fondo-110.jpg"},
      false},
     // Its copy once went back into the program folder, where no such image was.
-    {"an image only one level up", {{"Tsl_Fondo-110.jpg", "Tessaline\\Lib\\Tsl_Fondo-110.jpg.copia-superior"}}, true},
+    {"an image only one level up", {"Tsl_Fondo-110.jpg"}, true},
 };
 
-Recreated FilesOf(const Layout& layout) {
-  Recreated files = kAlways;
+// Each file with its own copy in Lib\: the file's name and the tag of its full path.
+Recreated FilesOf(const ShareCheckInstallation& install, const Layout& layout) {
+  Texts files = kAlways;
   files.insert(files.end(), layout.images.begin(), layout.images.end());
-  return files;
+  Recreated recreated;
+  for (const std::string& file : files)
+    recreated.emplace_back(file, "Tessaline\\Lib\\" + FileNameOf(file) + ".copia-" + PathTag(install.parentFolder() + file));
+  return recreated;
 }
 
 // Every file with its bytes, some larger than a copy's first block.
 void Prepare(const ShareCheckInstallation& install, const Layout& layout) {
-  for (const auto& [image, copy] : layout.images) install.CreateFileAt(install.parentFolder() + image);
+  for (const std::string& image : layout.images) install.CreateFileAt(install.parentFolder() + image);
   WriteWholeFile(install.programFolder() + "TsleEM.md_", std::string(3 * 1024 * 1024 + 17, 'm'));
 }
 
-Texts Relative(const Texts& steps, const std::string& base) {
+// As any process would pass them, relative to `base`.
+Texts Relative(const FaultRun& run, const std::string& base) {
   Texts relative;
-  for (const std::string& step : steps) relative.push_back(RelativeStep(step, base));
+  for (const std::string& step : run.steps) relative.push_back(StepOfAnyProcess(RelativeStep(step, base), run.processId));
   return relative;
 }
 
@@ -80,14 +81,14 @@ TEST(ShareCheckKilled, AtEveryStepNothingIsLostAndTheNextRunPutsEveryFileBack) {
   for (const Layout& layout : kLayouts) {
     SCOPED_TRACE(layout.name);
     Texts points = {"created Tessaline\\Lib\\"};
-    for (const auto& [file, copy] : FilesOf(layout))
-      for (const std::string& step : StepsOfRecreating(file, copy)) points.push_back(step);
     {
       ShareCheckInstallation install;
       Prepare(install, layout);
+      for (const auto& [file, copy] : FilesOf(install, layout))
+        for (const std::string& step : StepsOfRecreating(file, copy)) points.push_back(step);
       const FaultRun run = RunUntilFault("share-check", 0);
       ASSERT_EQ(run.exitCode, 0u);
-      ASSERT_EQ(Relative(run.steps, install.parentFolder()), points);
+      ASSERT_EQ(Relative(run, install.parentFolder()), points);
       EXPECT_EQ(run.messages, Texts{kSucceeded});
     }
 
@@ -104,7 +105,7 @@ TEST(ShareCheckKilled, AtEveryStepNothingIsLostAndTheNextRunPutsEveryFileBack) {
       // At the instant of the kill each file is whole under its name, or its copy is whole under
       // the copy's name; nothing incomplete has either name.
       const InstallationFiles after = install.Files();
-      for (const auto& [file, copy] : FilesOf(layout)) {
+      for (const auto& [file, copy] : FilesOf(install, layout)) {
         const auto kept = after.find(file), copied = after.find(copy);
         const bool fileWhole = kept != after.end() && kept->second == before.at(file);
         const bool copyWhole = copied != after.end() && copied->second == before.at(file);

@@ -9,11 +9,14 @@
 
 #include "base/text.h"
 #include "common/directory_search.h"
+#include "common/path_tag.h"
 #include "common/path_text.h"
 #include "common/program_entry.h"
 #include "share_check/modRedXP.h"
 #include "tests/share_check/share_check_installation.h"
+#include "common/fault_point.h"
 #include "tests/support/folder_watch.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/recorded_program_starts.h"
 #include "tests/support/scripted_message_boxes.h"
 
@@ -46,7 +49,28 @@ Texts TemporaryCopies(const Texts& created, const std::string& folder = "Tessali
   return copies;
 }
 
-const Texts kOwnCopies = {"Tessa110.exe.copia", "Tslems.md_.copia", "TsleEM.md_.copia"};
+// The name of a file's own copy in Lib\: its name and the tag of its full path.
+std::string CopyNameOf(const std::string& path) { return FileNameOf(path) + ".copia-" + PathTag(path); }
+
+Texts OwnCopies(const ShareCheckInstallation& install) {
+  Texts copies;
+  for (const char* name : {"Tessa110.exe", "Tslems.md_", "TsleEM.md_"}) copies.push_back(CopyNameOf(install.programFolder() + name));
+  return copies;
+}
+
+const char* const kAlreadyRunning =
+    "La Verificación de Compartición ya se está efectuando en este equipo. Espere a que termine antes de efectuarla "
+    "nuevamente.";
+
+// The message of a run that found copies it could not put back, listing each (with the file it
+// is a copy of, when that is certain).
+std::string KeptCopiesMessage(const Texts& lines) {
+  std::string text =
+      "Una verificación anterior se interrumpió y dejó copias completas de archivos que no se devolvieron a su lugar, "
+      "porque no se sabe con certeza de dónde vienen o porque en su lugar hay otro archivo. Se conservan sin cambios:";
+  for (const std::string& line : lines) text += "\r\n" + line;
+  return text;
+}
 
 bool ProgressWindowOpen() { return FindWindowW(L"TslIniciando", nullptr) != nullptr; }
 
@@ -68,7 +92,7 @@ TEST_F(ShareCheck, HandedOverRunsUnattendedAndStartsTheMainProgram) {
     StartShareCheck();
     EXPECT_EQ(boxes.Texts(), Texts{});
     EXPECT_EQ(install_.SharedCheck(), "Si");
-    EXPECT_EQ(TemporaryCopies(watch.Created()), kOwnCopies);
+    EXPECT_EQ(TemporaryCopies(watch.Created()), OwnCopies(install_));
     EXPECT_FALSE(ProgressWindowOpen());
     EXPECT_EQ(install_.Files(), before) << "every file in place with its contents, no copy left";
   }
@@ -199,7 +223,7 @@ TEST_F(ShareCheck, FoldersWithoutTheirBackslashAreFound) {
   FolderWatch watch(install_.parentFolder());
   StartShareCheck();
   EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
-  EXPECT_EQ(TemporaryCopies(watch.Created()), kOwnCopies);
+  EXPECT_EQ(TemporaryCopies(watch.Created()), OwnCopies(install_));
   EXPECT_EQ(install_.Files(), before);
   EXPECT_EQ(install_.SharedCheck(), "Si");
 }
@@ -222,7 +246,7 @@ TEST_F(ShareCheck, WithoutImagesOnlyThreeFilesAreRecreated) {
   FolderWatch watch(install_.parentFolder());
   StartShareCheck();
   EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
-  EXPECT_EQ(TemporaryCopies(watch.Created()), kOwnCopies);
+  EXPECT_EQ(TemporaryCopies(watch.Created()), OwnCopies(install_));
 }
 
 TEST_F(ShareCheck, ImagesHereAndOneLevelUpAreEachRecreatedWithTheirOwnContents) {
@@ -237,9 +261,13 @@ TEST_F(ShareCheck, ImagesHereAndOneLevelUpAreEachRecreatedWithTheirOwnContents) 
   EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
   const Texts created = watch.Created();
   // Each file through a copy of its own: an image here and its namesake one level up never share one.
-  EXPECT_EQ(TemporaryCopies(created),
-            (Texts{"Tessa110.exe.copia", "Tslems.md_.copia", "TsleEM.md_.copia", "Tsl_Fondo.jpg.copia",
-                   "Tsl_Fondo.jpg.copia-superior", "Tsl_Fondo-110.jpg.copia", "Tsl_Fondo-110.jpg.copia-superior"}));
+  Texts copies = OwnCopies(install_);
+  for (const char* name : {"Tsl_Fondo.jpg", "Tsl_Fondo-110.jpg"}) {
+    copies.push_back(CopyNameOf(install_.programFolder() + name));
+    copies.push_back(CopyNameOf(install_.parentFolder() + name));
+  }
+  EXPECT_EQ(TemporaryCopies(created), copies);
+  EXPECT_NE(copies[3], copies[4]);
   EXPECT_NE(std::find(created.begin(), created.end(), "Tsl_Fondo-110.jpg"), created.end()) << "one level up";
   EXPECT_EQ(install_.Files(), before);
 }
@@ -258,61 +286,89 @@ TEST_F(ShareCheck, HiddenImageIsNotRecreated) {
 
 namespace {
 
+// Stands for the copy's own name in Lib\ (the file's name and the tag of its full path).
+const char* const kOwnCopy = "<own>";
+// A partial copy's name whose process cannot be running: no process id is odd.
+const char* const kEndedProcess = "99999";
+
+std::string CopyPath(const ShareCheckInstallation& install, const std::string& file, const char* copy) {
+  return copy == std::string(kOwnCopy) ? install.LibFolder() + CopyNameOf(install.parentFolder() + file)
+                                       : install.parentFolder() + copy;
+}
+
 struct Leftover {
   const char* name;
   const char* file;       // relative to the parent folder
-  const char* copy;       // the temporary copy in Lib\, relative too
+  const char* copy;       // kOwnCopy, or a name earlier versions gave it, relative too
   const char* alsoThere;  // another file made first, or nullptr
   const char* partial;    // an incomplete copy of the file also left, or nullptr
   const char* sharedCheck;
+  int answer;    // to the already-done question; 0: none is asked
+  bool putBack;  // otherwise the run changes nothing
   Texts messages;
   bool mainProgramStarted;
 };
 
 TEST_F(ShareCheck, LeftoverCopyWhoseFileIsMissingIsPutBackNeverDeleted) {
   const Leftover cases[] = {
-      {"main program, its own copy, unattended", "Tessaline\\Tessa110.exe", "Tessaline\\Lib\\Tessa110.exe.copia",
-       nullptr, nullptr, "Instalacion", {}, true},
+      {"main program, its own copy, unattended", "Tessaline\\Tessa110.exe", kOwnCopy, nullptr, nullptr, "Instalacion",
+       0, true, {}, true},
+      {"main program, its own copy, by hand", "Tessaline\\Tessa110.exe", kOwnCopy, nullptr, nullptr, "", 0, true,
+       {kSucceeded}, false},
       // Killed while the copy went back: the incomplete file has a name of its own.
-      {"second database, killed while it was copied back", "Tessaline\\TsleEM.md_",
-       "Tessaline\\Lib\\TsleEM.md_.copia", nullptr, "Tessaline\\~parcial-TsleEM.md_", "", {kSucceeded}, false},
-      {"image one level up alone, its own copy", "Tsl_Fondo.jpg", "Tessaline\\Lib\\Tsl_Fondo.jpg.copia-superior",
-       nullptr, nullptr, "", {kSucceeded}, false},
-      {"image here, its own copy, the one up there", "Tessaline\\Tsl_Fondo-110.jpg",
-       "Tessaline\\Lib\\Tsl_Fondo-110.jpg.copia", "Tsl_Fondo-110.jpg", nullptr, "", {kSucceeded}, false},
+      {"second database, killed while it was copied back", "Tessaline\\TsleEM.md_", kOwnCopy, nullptr,
+       "Tessaline\\~parcial-99999-TsleEM.md_", "", 0, true, {kSucceeded}, false},
+      {"second database, an earlier version killed while it was copied back", "Tessaline\\TsleEM.md_", kOwnCopy,
+       nullptr, "Tessaline\\~parcial-TsleEM.md_", "", 0, true, {kSucceeded}, false},
+      {"image one level up alone, its own copy", "Tsl_Fondo.jpg", kOwnCopy, nullptr, nullptr, "", 0, true,
+       {kSucceeded}, false},
+      {"image here, its own copy, the one up there", "Tessaline\\Tsl_Fondo-110.jpg", kOwnCopy, "Tsl_Fondo-110.jpg",
+       nullptr, "", 0, true, {kSucceeded}, false},
       // Under the names earlier versions gave the copies.
       {"main program, earlier name, unattended", "Tessaline\\Tessa110.exe", "Tessaline\\Lib\\Tessa110.ex_", nullptr,
-       nullptr, "Instalacion", {}, true},
-      {"second database, earlier name", "Tessaline\\TsleEM.md_", "Tessaline\\Lib\\TsleEM.md_", nullptr, nullptr, "",
-       {kSucceeded}, false},
+       nullptr, "Instalacion", 0, true, {}, true},
+      {"second database, earlier name", "Tessaline\\TsleEM.md_", "Tessaline\\Lib\\TsleEM.md_", nullptr, nullptr, "", 0,
+       true, {kSucceeded}, false},
       {"image, earlier name, the one up there", "Tessaline\\Tsl_Fondo.jpg", "Tessaline\\Lib\\Tsl_Fondo.jp_",
-       "Tsl_Fondo.jpg", nullptr, "", {kSucceeded}, false},
+       "Tsl_Fondo.jpg", nullptr, "", 0, true, {kSucceeded}, false},
       {"image one level up, earlier name, the one here", "Tsl_Fondo-110.jpg", "Tessaline\\Lib\\Tsl_Fondo-110.jp_",
-       "Tessaline\\Tsl_Fondo-110.jpg", nullptr, "", {kSucceeded}, false},
-      {"refused run", "Tessaline\\Tslems.md_", "Tessaline\\Lib\\Tslems.md_.copia", nullptr, nullptr, "Si",
-       {kNotAServer}, false},
+       "Tessaline\\Tsl_Fondo-110.jpg", nullptr, "", 0, true, {kSucceeded}, false},
+      // A run that does not go ahead touches nothing.
+      {"refused run", "Tessaline\\Tslems.md_", kOwnCopy, nullptr, "Tessaline\\~parcial-99999-Tslems.md_", "Si", 0,
+       false, {kNotAServer}, false},
+      {"refused run, earlier name", "Tessaline\\Tessa110.exe", "Tessaline\\Lib\\Tessa110.ex_", nullptr, nullptr, "Si",
+       0, false, {kNotAServer}, false},
+      {"No to the question", "Tessaline\\TsleEM.md_", kOwnCopy, nullptr, nullptr, "Si", IDNO, false, {kQuestion},
+       false},
   };
   for (const Leftover& c : cases) {
     SCOPED_TRACE(c.name);
     ShareCheckInstallation install;
     install.SetSetting("Tessa110", "SharedCheck", c.sharedCheck);
-    if (std::string(c.name) == "refused run") install.SetSetting("Tessa110", "TipoSeguridad", "RED");
+    if (std::string(c.name).starts_with("refused run")) install.SetSetting("Tessa110", "TipoSeguridad", "RED");
     const std::string base = install.parentFolder();
+    const std::string copy = CopyPath(install, c.file, c.copy);
     if (c.alsoThere) install.CreateFileAt(base + c.alsoThere);
     // An earlier run stopped after deleting the file: its copy in Lib\ is all that is left.
     MakeFolder(install.LibFolder());
     if (PathExists(base + c.file)) {
-      MoveFileW(Widen(base + c.file).c_str(), Widen(base + c.copy).c_str());
+      MoveFileW(Widen(base + c.file).c_str(), Widen(copy).c_str());
     } else {
-      install.CreateFileAt(base + c.copy);
+      install.CreateFileAt(copy);
     }
+    const std::string relativeCopy = copy.substr(base.size());
     Files expected = install.Files();
-    expected[c.file] = expected[c.copy];
-    expected.erase(c.copy);
-    if (c.partial) WriteWholeFile(base + c.partial, expected[c.file].substr(0, expected[c.file].size() / 2));
+    if (c.putBack) {
+      expected[c.file] = expected[relativeCopy];
+      expected.erase(relativeCopy);
+    }
+    if (c.partial) {
+      WriteWholeFile(base + c.partial, expected[c.putBack ? c.file : relativeCopy].substr(0, 100));
+      if (!c.putBack) expected[c.partial] = ReadWholeFile(base + c.partial);
+    }
 
     RecordedProgramStarts starts;
-    ScriptedMessageBoxes boxes;
+    ScriptedMessageBoxes boxes(c.answer ? std::vector<int>{c.answer} : std::vector<int>{});
     StartShareCheck();
     EXPECT_EQ(boxes.Texts(), c.messages);
     EXPECT_EQ(install.Files(), expected);
@@ -326,14 +382,16 @@ TEST_F(ShareCheck, LeftoverUnderAnEarlierSharedNameGoesBackOnlyWhereItCameFrom) 
   struct Case {
     const char* name;
     Image here, up;
-    const char* copyEndsAt;  // relative to the parent folder; nullptr: deleted
+    const char* copyEndsAt;  // relative to the parent folder; nullptr: it stays, and the run says where
   } cases[] = {
-      {"both missing: it could be either", kMissing, kMissing, "Tessaline\\Lib\\Tsl_Fondo.jp_"},
-      {"the one here is the copy", kLikeTheCopy, kMissing, nullptr},
-      {"the one up there is the copy", kMissing, kLikeTheCopy, nullptr},
+      {"both missing: it could be either", kMissing, kMissing, nullptr},
+      // The same image often stands in both places: equal bytes there make the copy no less needed here.
+      {"the one here is like the copy, the one up there missing", kLikeTheCopy, kMissing, "Tsl_Fondo.jpg"},
+      {"the one up there is like the copy, the one here missing", kMissing, kLikeTheCopy, "Tessaline\\Tsl_Fondo.jpg"},
       {"only the one here is there", kOther, kMissing, "Tsl_Fondo.jpg"},
       {"only the one up there is there", kMissing, kOther, "Tessaline\\Tsl_Fondo.jpg"},
-      {"both there, each other than the copy", kOther, kOther, "Tessaline\\Lib\\Tsl_Fondo.jp_"},
+      {"both there, each other than the copy", kOther, kOther, nullptr},
+      {"both there, one like the copy", kLikeTheCopy, kOther, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,13 +404,56 @@ TEST_F(ShareCheck, LeftoverUnderAnEarlierSharedNameGoesBackOnlyWhereItCameFrom) 
       if (image == kOther) install.CreateFileAt(base + path);
     }
     Files expected = install.Files();
-    if (c.copyEndsAt) expected[c.copyEndsAt] = expected[copy];
-    if (!c.copyEndsAt || c.copyEndsAt != std::string(copy)) expected.erase(copy);
+    if (c.copyEndsAt) {
+      expected[c.copyEndsAt] = expected[copy];
+      expected.erase(copy);
+    }
 
     ScriptedMessageBoxes boxes;
     StartShareCheck();
-    EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+    const Texts messages = c.copyEndsAt ? Texts{kSucceeded} : Texts{KeptCopiesMessage({base + copy}), kSucceeded};
+    EXPECT_EQ(boxes.Texts(), messages);
     EXPECT_EQ(install.Files(), expected);
+  }
+}
+
+// A database folder other than the program folder, changed (by a repair) after a run was killed
+// with a database only as its copy: the copy names the old folder, so it goes neither into the
+// new one nor away because a database stands there. It stays, and the run says where.
+TEST_F(ShareCheck, ACopyOfAFileOfAnotherDatabaseFolderStaysAndIsNamed) {
+  struct Case {
+    const char* name;
+    bool newFolderHasTheDatabase;
+  } cases[] = {
+      {"the new folder has its own database", true},
+      {"the new folder lacks it", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShareCheckInstallation install;
+    const std::string oldFolder = install.parentFolder() + "Datos\\", newFolder = install.parentFolder() + "Datos Nuevos\\";
+    MakeFolder(oldFolder);
+    MakeFolder(newFolder);
+    MakeFolder(install.LibFolder());
+    for (const char* name : {"Tslems.md_", "TsleEM.md_"}) {
+      MoveFileW(Widen(install.programFolder() + name).c_str(), Widen(newFolder + name).c_str());
+      install.CreateFileAt(oldFolder + name);
+    }
+    const std::string copy = install.LibFolder() + CopyNameOf(oldFolder + "TsleEM.md_");
+    MoveFileW(Widen(oldFolder + "TsleEM.md_").c_str(), Widen(copy).c_str());
+    if (!c.newFolderHasTheDatabase) DeleteFileW(Widen(newFolder + "TsleEM.md_").c_str());
+    install.SetSetting("Base de Datos", "Ubicacion", newFolder);
+    const Files before = install.Files();
+
+    ScriptedMessageBoxes boxes;
+    StartShareCheck();
+    EXPECT_EQ(install.Files(), before) << "every file with its bytes, the copy where it was";
+    if (c.newFolderHasTheDatabase) {
+      EXPECT_EQ(boxes.Texts(), (Texts{KeptCopiesMessage({copy}), kSucceeded}));
+      EXPECT_EQ(install.SharedCheck(), "Si");
+    } else {
+      EXPECT_EQ(boxes.Texts(), Texts{kDatabaseMissing}) << "refused before anything is touched";
+    }
   }
 }
 
@@ -376,41 +477,62 @@ TEST_F(ShareCheck, WithoutAProgramFolderNothingIsPutBackFromWhereverTheProgramRu
 }
 
 TEST_F(ShareCheck, LeftoverCopyWhileItsFileIsThere) {
+  enum Fate { kDeleted, kKept, kKeptAndBlocks };
   struct Case {
     const char* name;
-    const char* copy;  // relative to Lib\ or, with a folder, to the parent folder
+    const char* copy;  // relative to Lib\ or, with a folder, to the parent folder; "<own>" stands for the copy's own name
     bool likeTheFile;
-    bool stays;
+    Fate fate;
   } cases[] = {
       // Complete by its name, and so is the file: made anew.
-      {"its own copy", "TsleEM.md_.copia", false, false},
+      {"its own copy, like the file", "<own>", true, kDeleted},
+      // The file may have been made anew since, the copy holding the only data: it stays, and the
+      // file is not re-created over it.
+      {"its own copy, other than the file", "<own>", false, kKeptAndBlocks},
       // Incomplete by their names.
-      {"a partial copy of its copy", "~parcial-TsleEM.md_.copia", false, false},
-      {"a partial copy of the file", "Tessaline\\~parcial-TsleEM.md_", false, false},
-      // An earlier version copied back over the file: the file may be the incomplete one.
-      {"an earlier copy like the file", "TsleEM.md_", true, false},
-      {"an earlier copy other than the file", "TsleEM.md_", false, true},
+      {"a partial copy of its copy", "~parcial-99999-<own>", false, kDeleted},
+      {"an earlier version's partial copy of its copy", "~parcial-<own>", false, kDeleted},
+      {"a partial copy of the file", "Tessaline\\~parcial-99999-TsleEM.md_", false, kDeleted},
+      // An earlier version's name tells no more than the file's name.
+      {"an earlier copy like the file", "TsleEM.md_", true, kKept},
+      {"an earlier copy other than the file", "TsleEM.md_", false, kKept},
+      {"a copy as an earlier build named it", "TsleEM.md_.copia", false, kKept},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShareCheckInstallation install;
     MakeFolder(install.LibFolder());
-    const std::string relative = std::string(c.copy).find('\\') == std::string::npos
-                                     ? "Tessaline\\Lib\\" + std::string(c.copy)
-                                     : std::string(c.copy);
+    const std::string file = install.programFolder() + "TsleEM.md_";
+    std::string copy = c.copy;
+    if (const size_t own = copy.find("<own>"); own != std::string::npos) copy.replace(own, 5, CopyNameOf(file));
+    const std::string relative = copy.find('\\') == std::string::npos ? "Tessaline\\Lib\\" + copy : copy;
     const std::string path = install.parentFolder() + relative;
-    WriteWholeFile(path, c.likeTheFile ? ReadWholeFile(install.programFolder() + "TsleEM.md_") : "an earlier run's");
+    WriteWholeFile(path, c.likeTheFile ? ReadWholeFile(file) : "an earlier run's");
     SetFileAttributesW(Widen(path).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
     Files expected = install.Files();
-    if (!c.stays) expected.erase(relative);
+    if (c.fate == kDeleted) expected.erase(relative);
     ScriptedMessageBoxes boxes;
     StartShareCheck();
-    EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
     EXPECT_EQ(install.Files(), expected);
+    if (c.fate == kDeleted) {
+      EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+      continue;
+    }
+    const std::string kept = c.fate == kKeptAndBlocks ? path + " (copia de " + file + ")" : path;
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(boxes.Texts()[0], KeptCopiesMessage({kept}));
+    EXPECT_EQ(boxes.shown()[0].flags, kCriticalOk);
+    if (c.fate == kKept) {
+      EXPECT_EQ(boxes.Texts()[1], kSucceeded);
+    } else {
+      EXPECT_TRUE(boxes.Texts()[1].starts_with("Error al volver a crear el archivo : " + file + "\r\nError # 183; "))
+          << boxes.Texts()[1];
+      EXPECT_EQ(install.SharedCheck(), "");
+    }
   }
 }
 
-TEST_F(ShareCheck, FileInUseTakesTheErrorPathAndLosesNothing) {
+TEST_F(ShareCheck, FileInUseTakesTheErrorPathNamesTheFileAndLosesNothing) {
   struct {
     const char* file;
     DWORD shareMode;
@@ -432,14 +554,69 @@ TEST_F(ShareCheck, FileInUseTakesTheErrorPathAndLosesNothing) {
       StartShareCheck();
     }
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error # 32; ")) << boxes.shown()[0].text;
-    EXPECT_GT(boxes.shown()[0].text.size(), std::string("Error # 32; ").size());
+    const std::string named = "Error al volver a crear el archivo : " + install.programFolder() + c.file + "\r\n";
+    EXPECT_TRUE(boxes.shown()[0].text.starts_with(named + "Error # 32; ")) << boxes.shown()[0].text;
+    EXPECT_GT(boxes.shown()[0].text.size(), (named + "Error # 32; ").size());
+    EXPECT_EQ(boxes.shown()[0].text.find("\r\n", named.size()), std::string::npos) << "the file is in its place";
     EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
     EXPECT_EQ(boxes.shown()[0].flags, kCriticalOk);
     EXPECT_FALSE(ProgressWindowOpen());
     EXPECT_EQ(install.SharedCheck(), "Instalacion");
     EXPECT_EQ(starts.started(), Texts{});
-    EXPECT_EQ(FilesLost(before, install.Files()), "");
+    EXPECT_EQ(install.Files(), before) << "every file in its place, no copy left beside it";
+  }
+}
+
+// The file is deleted, and before its copy goes back another program puts a file of that name
+// in its place (as the main program may make a database it misses): the copy back fails, and the
+// message says where the complete copy, now the only one, waits.
+TEST_F(ShareCheck, ACopyThatCannotGoBackIsNamedAsTheOnlyOne) {
+  const std::string file = install_.programFolder() + "TsleEM.md_";
+  const std::string bytes = ReadWholeFile(file);
+  SetFaultPoint([&](const std::string& step) {
+    if (step == "deleted " + file) WriteWholeFile(file, "otra base de datos");
+  });
+  ScriptedMessageBoxes boxes;
+  StartShareCheck();
+  SetFaultPoint(nullptr);
+  const std::string copy = install_.LibFolder() + CopyNameOf(file);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  const std::string& text = boxes.shown()[0].text;
+  EXPECT_TRUE(text.starts_with("Error al volver a crear el archivo : " + file + "\r\nError # 183; ")) << text;
+  EXPECT_TRUE(text.ends_with("\r\nLa única copia completa del archivo se encuentra en : " + copy)) << text;
+  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+  EXPECT_EQ(boxes.shown()[0].flags, kCriticalOk);
+  EXPECT_EQ(ReadWholeFile(copy), bytes);
+  EXPECT_EQ(install_.SharedCheck(), "");
+  EXPECT_EQ(starts_.started(), Texts{});
+}
+
+// Another run (by hand, or handed over) holds the installation: this one changes nothing.
+TEST_F(ShareCheck, ASecondRunWhileOneIsUnderWayChangesNothing) {
+  MakeFolder(install_.LibFolder());
+  // What an earlier run left, for the first run to put back.
+  const std::string copy = install_.LibFolder() + CopyNameOf(install_.programFolder() + "Tslems.md_");
+  MoveFileW(Widen(install_.programFolder() + "Tslems.md_").c_str(), Widen(copy).c_str());
+  const Files before = install_.Files();
+  for (const char* sharedCheck : {"", "Si", "Instalacion"}) {
+    SCOPED_TRACE(sharedCheck);
+    install_.SetSetting("Tessa110", "SharedCheck", sharedCheck);
+    ScriptedMessageBoxes boxes;
+    {
+      LockHolder other("Tsl110_redXP", AsFolder(ToUpper(install_.programFolder())));
+      ASSERT_TRUE(other.held());
+      StartShareCheck();
+    }
+    const bool unattended = sharedCheck == std::string("Instalacion");
+    ASSERT_EQ(boxes.Texts(), unattended ? Texts{} : Texts{kAlreadyRunning});
+    if (!unattended) {
+      EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+      EXPECT_EQ(boxes.shown()[0].flags, kCriticalOk);
+    }
+    EXPECT_EQ(install_.Files(), before);
+    EXPECT_EQ(install_.SharedCheck(), sharedCheck);
+    EXPECT_EQ(starts_.started(), Texts{});
+    EXPECT_FALSE(ProgressWindowOpen());
   }
 }
 
@@ -484,9 +661,12 @@ TEST_F(ShareCheckAtDriveRoot, ImagesAreRecreatedTwice) {
   FolderWatch watch(kRoot + "Lib\\");
   StartShareCheck();
   EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+  // One level up is the same folder: the same file, through the same copy, twice.
   EXPECT_EQ(TemporaryCopies(watch.Created(), ""),
-            (Texts{"Tessa110.exe.copia", "Tslems.md_.copia", "TsleEM.md_.copia", "Tsl_Fondo.jpg.copia",
-                   "Tsl_Fondo.jpg.copia-superior", "Tsl_Fondo-110.jpg.copia", "Tsl_Fondo-110.jpg.copia-superior"}));
+            (Texts{CopyNameOf(kRoot + "Tessa110.exe"), CopyNameOf(install_.programFolder() + "Tslems.md_"),
+                   CopyNameOf(install_.programFolder() + "TsleEM.md_"), CopyNameOf(kRoot + "Tsl_Fondo.jpg"),
+                   CopyNameOf(kRoot + "Tsl_Fondo.jpg"), CopyNameOf(kRoot + "Tsl_Fondo-110.jpg"),
+                   CopyNameOf(kRoot + "Tsl_Fondo-110.jpg")}));
   EXPECT_EQ(ReadWholeFile(kRoot + "Tsl_Fondo.jpg"), image);
   EXPECT_EQ(DirectoryEntries(kRoot + "Lib\\*", kAttrHidden | kAttrSystem), Texts{}) << "no copy left";
 }

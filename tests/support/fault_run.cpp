@@ -13,7 +13,9 @@ void ReadSteps(const std::string& stepsFile, FaultRun& run) {
   const std::string text = ReadWholeFile(stepsFile);
   for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
     const std::string line = text.substr(start, end - start);
-    if (line.starts_with("message "))
+    if (line.starts_with("process "))
+      run.processId = std::stoul(line.substr(8));
+    else if (line.starts_with("message "))
       run.messages.push_back(line.substr(8));
     else if (line.starts_with("started "))
       run.started.push_back(line.substr(8));
@@ -53,4 +55,11 @@ FaultRun RunUntilFaultWithRobot(const std::string& routine, long stopAt, const s
 std::string RelativeStep(const std::string& step, const std::string& base) {
   const size_t at = step.find(base);
   return at == std::string::npos ? step : step.substr(0, at) + step.substr(at + base.size());
+}
+
+std::string StepOfAnyProcess(const std::string& step, unsigned long processId) {
+  const std::string own = "~parcial-" + std::to_string(processId) + "-";
+  std::string text = step;
+  for (size_t at; (at = text.find(own)) != std::string::npos;) text.replace(at, own.size(), "~parcial-");
+  return text;
 }

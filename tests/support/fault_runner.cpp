@@ -12,8 +12,9 @@
 // cannot copy is recorded as a message); type-changer runs the type changer's window, for a
 // robot to drive, as Tsl110_TI.exe runs it. Each step passed is appended to the steps file as
 // it happens, one line each; the process ends right after step number <step> (0: none) with
-// kKilledExitCode. Message boxes are answered Yes or OK and their texts appended as
-// "message <text>"; the programs started are appended as "started <path>", not started.
+// kKilledExitCode. The first line names the process. Message boxes are answered Yes or OK and
+// their texts appended as "message <text>"; the programs started are appended as
+// "started <path>", not started.
 #include <windows.h>
 
 #include <string>
@@ -65,6 +66,7 @@ int wmain(int argc, wchar_t** argv) {
   steps = CreateFileW(argv[3], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (steps == INVALID_HANDLE_VALUE) return 2;
 
+  Record("process " + std::to_string(GetCurrentProcessId()));
   long passed = 0;
   SetFaultPoint([&](const std::string& step) {
     Record(step);

@@ -12,6 +12,7 @@ inline constexpr unsigned long kKilledExitCode = 99;
 
 struct FaultRun {
   unsigned long exitCode = 0;       // 0 when the routine ran to its end
+  unsigned long processId = 0;      // the process's, which names its partial copies
   std::vector<std::string> steps;   // the steps passed, in order, as their paths were given
   std::vector<std::string> messages;  // the message boxes' texts
   std::vector<std::string> started;   // the programs started
@@ -25,6 +26,10 @@ FaultRun RunUntilFault(const std::string& routine, long stopAt, const std::vecto
 // robot, which plays `script` against it (tests/support/robot.h) and whose log goes to `robot`.
 FaultRun RunUntilFaultWithRobot(const std::string& routine, long stopAt, const std::vector<std::string>& script,
                                 RobotRun& robot);
+
+// The step with the partial names of the run's process (common/file_copy.h) written as
+// "~parcial-<name>", for tables that hold for every process.
+std::string StepOfAnyProcess(const std::string& step, unsigned long processId);
 
 // The step with `base` (a folder ending with a backslash) taken out of its path, for tables.
 std::string RelativeStep(const std::string& step, const std::string& base);

@@ -34,7 +34,7 @@ Texts StepsOfMove() {
   Texts steps = {"created ", "created Lib\\", "created Resp\\"};
   for (const auto& [file, size] : kMoved) {
     steps.push_back("copied half of " + PartialOf(file));
-    steps.push_back("copied " + PartialOf(file));
+    steps.push_back("flushed " + PartialOf(file));
     steps.push_back("renamed to " + std::string(file));
   }
   return steps;
@@ -66,7 +66,7 @@ TEST(InstallationMoveKilled, AtEveryStepTheNextMoveCompletesItWithWholeFiles) {
     const FaultRun run = RunUntilFault("installation-move", 0, {from.path(), target});
     ASSERT_EQ(run.exitCode, 0u);
     Texts steps;
-    for (const std::string& step : run.steps) steps.push_back(RelativeStep(step, target));
+    for (const std::string& step : run.steps) steps.push_back(StepOfAnyProcess(RelativeStep(step, target), run.processId));
     ASSERT_EQ(steps, points);
     EXPECT_EQ(FilesIn(target), original);
   }

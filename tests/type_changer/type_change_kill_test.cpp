@@ -54,7 +54,7 @@ Texts StepsOfApply() {
   Texts steps = {"created ", "created Lib\\", "created Resp\\"};
   for (const char* file : kMoved) {
     steps.push_back("copied half of " + PartialOf(file));
-    steps.push_back("copied " + PartialOf(file));
+    steps.push_back("flushed " + PartialOf(file));
     steps.push_back("renamed to " + std::string(file));
   }
   for (const std::string& step :
@@ -133,7 +133,7 @@ TEST_F(TypeChangeKilled, AtEveryStepTheRecordsNameAWholeInstallationAndTheSameCh
     ASSERT_EQ(run.exitCode, 0u) << robot.log;
     EXPECT_EQ(robot.dialogs.size(), 1u) << "the folder dialog only\n" << robot.log;
     Texts steps;
-    for (const std::string& step : run.steps) steps.push_back(RelativeStep(step, target));
+    for (const std::string& step : run.steps) steps.push_back(StepOfAnyProcess(RelativeStep(step, target), run.processId));
     ASSERT_EQ(steps, points);
     EXPECT_EQ(run.messages, Texts{});
     EXPECT_EQ(run.started, Texts{target + "Lib\\Tsl110_RedXP.exe"});
