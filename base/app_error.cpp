@@ -12,3 +12,15 @@ AppError UnexpectedError(const std::exception& error) {
 }
 
 AppError UnknownError() { return {5, "Error desconocido"}; }
+
+AppError ErrorOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const AppError& known) {
+    return known;
+  } catch (const std::exception& standard) {
+    return UnexpectedError(standard);
+  } catch (...) {
+  }
+  return UnknownError();
+}

@@ -18,6 +18,9 @@ struct AppError {
 AppError UnexpectedError(const std::exception& error);
 // An exception of no type the suite knows, not even a standard one: error 5.
 AppError UnknownError();
+// Any exception as the programs report it: an AppError as it is, a standard exception as
+// UnexpectedError, anything else as UnknownError. ProgramEnd is no error; it gives UnknownError.
+AppError ErrorOf(const std::exception_ptr& error);
 
 // "The program ends at once": thrown from deep inside a routine, caught by the entry point.
 struct ProgramEnd {};
