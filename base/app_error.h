@@ -13,6 +13,18 @@ struct AppError {
   std::string Format() const;
 };
 
+// The runtime's own errors that the suite raises, with the numbers the programs always reported
+// and their Spanish texts.
+enum class RuntimeErrorKind : long {
+  Overflow = 6,
+  TypeMismatch = 13,
+  ObjectNotSet = 91,
+  ObjectUnloaded = 364,
+  InvalidPropertyValue = 380,
+  SubscriptOutOfRange = 381,
+};
+AppError RuntimeError(RuntimeErrorKind kind);
+
 // An exception nobody expected, as the programs report it: out of memory is error 7, anything
 // else error 5 with the exception's own text.
 AppError UnexpectedError(const std::exception& error);

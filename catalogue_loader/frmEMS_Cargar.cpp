@@ -106,7 +106,7 @@ frmEMS_Cargar::frmEMS_Cargar() : imlChk_(kCheckSize, kCheckSize) {
   RunCommand([&] { failed = subCtrIni(); });
   if (failed) {
     Destroy();
-    throw AppError{364, "Object was unloaded"};
+    throw RuntimeError(RuntimeErrorKind::ObjectUnloaded);
   }
 }
 

@@ -134,7 +134,10 @@ TEST_F(CompanyScan, AFileKeyedWithAnotherPasswordCanBeSkippedOrEndTheScan) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     const ShownMessage& question = boxes.shown()[0];
     EXPECT_EQ(question.text, "Error al abrir el archivo : " + CompanyPath("TsleC.md_") +
-                                 "\r\nError # 26; file is not a database\r\n" + kOpenQuestion);
+                                 "\r\nError # -2147467259; Formato de base de datos no reconocido '" +
+                                 CompanyPath("TsleC.md_") +
+                                 "': el archivo está dañado, no es una base de datos o tiene otra contraseña.\r\n" +
+                                 kOpenQuestion);
     EXPECT_EQ(question.title, "Cargar empresas");
     EXPECT_EQ(question.flags, static_cast<UINT>(MB_ICONERROR | MB_YESNO));
   }
@@ -151,7 +154,8 @@ TEST_F(CompanyScan, AFileWithoutInvoicesTableEndsTheScanKeepingEarlierRows) {
   ui::GridModel grid = Scan(true);
   EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), before);
   EXPECT_EQ(boxes.Texts(), (Texts{"Error al cargar los datos del archivo : " + CompanyPath("TsleB.md_") +
-                                  "\r\nError # 1; no such table: Facturas"}));
+                                  "\r\nError # -2147217865; No se encuentra la tabla o consulta 'Facturas'. "
+                                  "Compruebe que existe y que su nombre está bien escrito."}));
   EXPECT_EQ(boxes.shown()[0].title, "Cargar empresas");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
 }
@@ -362,7 +366,8 @@ TEST_F(CompanyScan, AFileThatCannotBeOpenedGetsNoRowFromTheReader) {
   EXPECT_FALSE(
       ReadCompanyFile(CompanyPath("TsleRoto.md_"), catalogue, "PC", identifiers_, grid, failureText, openError));
   EXPECT_EQ(grid.RowCount(), kHeadingRows);
-  EXPECT_EQ(openError.number, 26);
+  EXPECT_EQ(openError.number, -2147467259);
+  EXPECT_TRUE(openError.description.starts_with("Formato de base de datos no reconocido")) << openError.description;
   EXPECT_EQ(failureText, "antes");
 }
 
