@@ -474,7 +474,7 @@ TEST_F(RemovingACompany, YesRemovesItsCatalogueRowAndKeepsItsFile) {
   {
     ScriptedMessageBoxes boxes({IDNO});
     Command("Quitar_EMA");
-    EXPECT_EQ(boxes.Texts(), Texts{Question("Beta", CompanyPath("TsleBeta.md_"))});
+    ASSERT_EQ(boxes.Texts(), Texts{Question("Beta", CompanyPath("TsleBeta.md_"))});
     EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2)) << "No preselected";
     EXPECT_EQ(boxes.shown()[0].title, kCaption);
     EXPECT_EQ(boxes.shown()[0].owner, window_->handle());
@@ -508,7 +508,7 @@ TEST_F(RemovingACompany, ACompanyNotInTheCatalogueIsSaidSoAndNothingChanges) {
     c.before();
     ScriptedMessageBoxes boxes;
     Command("Quitar_EMA");
-    EXPECT_EQ(boxes.Texts(), Texts{c.message});
+    ASSERT_EQ(boxes.Texts(), Texts{c.message});
     EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_EQ(CatalogueNames(), (Texts{"Alfa", "Beta", "Gamma"}));
   }

@@ -433,7 +433,7 @@ TEST_F(TypeChangerProgram, EnterPressesOnlyTheFocusedButtonAndEscapeCancels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CleanPrefix();
-    RecordInstallation("MONOUSUARIO", location_);
+    RecordInstallation("SERVIDOR", location_);
     const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
     const int focus = c.focus ? c.focus : Form::kTbTipoInstAct;
     std::vector<std::string> script = {"waitwindow"};
@@ -451,12 +451,12 @@ TEST_F(TypeChangerProgram, EnterPressesOnlyTheFocusedButtonAndEscapeCancels) {
     }
     if (c.applied) {
       EXPECT_EQ(Setting("Instalacion", "FechaUltimaInst"), TodayAsInstallationDate());
-      EXPECT_TRUE(Started(location_ + "Tessa110.exe"));
-      DeleteFileW(Widen(location_ + "Tessa110.exe.started").c_str());
+      EXPECT_TRUE(Started(location_ + "Lib\\Tsl110_RedXP.exe"));
+      DeleteFileW(Widen(location_ + "Lib\\Tsl110_RedXP.exe.started").c_str());
     } else {
       EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), settings) << "nothing written";
       EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgramKey));
-      EXPECT_FALSE(Started(location_ + "Tessa110.exe"));
+      EXPECT_FALSE(PathExists(location_ + "Lib\\Tsl110_RedXP.exe.started"));
     }
   }
 }
