@@ -60,9 +60,9 @@ std::vector<MarkedCompany> MarkedCompanies(const ui::GridModel& grid) {
 // conversion always was.
 long WholeNumber(const std::string& text) {
   double value = 0;
-  if (!ParseNumber(text, value)) throw AppError{13, "Type mismatch"};
+  if (!ParseNumber(text, value)) throw RuntimeError(RuntimeErrorKind::TypeMismatch);
   value = std::nearbyint(value);
-  if (value < -2147483648.0 || value > 2147483647.0) throw AppError{6, "Overflow"};
+  if (value < -2147483648.0 || value > 2147483647.0) throw RuntimeError(RuntimeErrorKind::Overflow);
   return static_cast<long>(value);
 }
 

@@ -4,6 +4,7 @@
 #include "catalogue_loader/company_identifier.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/modVLM_Comun.h"
+#include "db/companion_files.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -12,10 +13,18 @@ const char* const kTitle = "Cargar empresas";
 // Regular company files first, then backups.
 const char* const kFilePatterns[] = {"Tsle*.md*", "TslrE*.md*"};
 
+// The main program's own database beside the catalogue: the model every new company is made
+// from. It matches the pattern of company files, but reading it as one would stamp it with an
+// identifier that every company made from it would then share.
+bool IsModelCompany(const std::string& folder, const std::string& name) {
+  return EqualsIgnoringCase(name, kSecondDatabaseFile) && IsSameFile(folder + name, ProgramFolder() + name);
+}
+
 std::vector<std::string> CompanyFilesOf(const std::string& folder) {
   std::vector<std::string> paths;
   for (const char* pattern : kFilePatterns)
-    for (const std::string& name : DirectoryEntries(folder + pattern, kAttrNormal)) paths.push_back(folder + name);
+    for (const std::string& name : DirectoryEntries(folder + pattern, kAttrNormal))
+      if (!db::IsEngineCompanionFile(name) && !IsModelCompany(folder, name)) paths.push_back(folder + name);
   return paths;
 }
 

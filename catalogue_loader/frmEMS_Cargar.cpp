@@ -106,7 +106,7 @@ frmEMS_Cargar::frmEMS_Cargar() : imlChk_(kCheckSize, kCheckSize) {
   RunCommand([&] { failed = subCtrIni(); });
   if (failed) {
     Destroy();
-    throw AppError{364, "Object was unloaded"};
+    throw RuntimeError(RuntimeErrorKind::ObjectUnloaded);
   }
 }
 
@@ -278,15 +278,51 @@ void frmEMS_Cargar::tbarEMS_ButtonMenuClick(const std::string& key) {
                        "archivo seleccionado ?",
                    MB_DEFBUTTON2))
       return;
-    DeleteFileQuietly(file);
+    // A file in use stays: said here, as the rescan would list it again or hide it.
+    AppError reason;
+    if (!DeleteFileTellingWhy(file, reason))
+      ReportError("No se pudo eliminar el archivo : " + file, reason);
     subCtrIni();
   } else if (Is(key, "Quitar_EMA")) {
-    subCtrIni();
+    RemoveSelectedCompany();
   } else if (Is(key, "Elim_EMS")) {
     if (!confirmed("¿ Deseas eliminar TODOS los datos de la selección de empresas ?", MB_DEFBUTTON1)) return;
     ClearCatalogue();
     subCtrIni();
   }
+}
+
+// Quitar_EMA: the current row's company leaves the catalogue, after a question that names it;
+// its file stays. Then the grid is laid out and the scan folder scanned again.
+void frmEMS_Cargar::RemoveSelectedCompany() {
+  const int row = grid_.CurrentRow();
+  if (row < grid_.FixedRows()) {
+    ui::ShowMessage("No se puede localizar la empresa seleccionada", kWindowCaption, MB_ICONERROR | MB_OK, handle());
+    return;
+  }
+  auto cell = [&](const char* columnKey) {
+    const int column = ColumnWithKey(grid_, columnKey);
+    return column < 0 ? std::string() : grid_.Text(row, column);
+  };
+  const std::string name = cell("EMS_NOM"), file = cell("EMS_UBIC") + cell("EMS_ARCH");
+  const std::string company = name.empty() ? file : name;
+  double catalogueId = 0;
+  if (grid_.Text(row, kImportStateColumn) != "0" || !ParseNumber(cell("EMS_CAT"), catalogueId)) {
+    ui::ShowMessage("La empresa " + company + " no se encuentra en la selección de empresas.", kWindowCaption,
+                    MB_ICONERROR | MB_OK, handle());
+    return;
+  }
+  const std::string question = "¿ Deseas remover la empresa " + company + " de la selección de empresas ?" +
+                               kLineBreak + "Su archivo " + file + " no se eliminará.";
+  if (ui::ShowMessage(question, kWindowCaption, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, handle()) != IDYES) return;
+  try {
+    if (!RemoveFromCatalogue(cell("EMS_GUID"), static_cast<long>(catalogueId)))
+      ui::ShowMessage("La empresa " + company + " ya no se encuentra en la selección de empresas.", kWindowCaption,
+                      MB_ICONERROR | MB_OK, handle());
+  } catch (const AppError& error) {
+    ReportError("No se pudo remover la empresa " + company + " de la selección de empresas", error);
+  }
+  subCtrIni();
 }
 
 LRESULT frmEMS_Cargar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -55,6 +55,7 @@ class frmEMS_Cargar : public ui::Form {
   // abandoned. Either way the highlight and the toolbar then follow the new rows.
   bool ScanFolderIntoGrid();
   void ReportError(const std::string& text, const AppError& error);
+  void RemoveSelectedCompany();
 
   ui::GridModel grid_;
   // Identifiers given to files by every scan of this window, so that they differ across rescans.

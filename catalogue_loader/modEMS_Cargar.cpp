@@ -28,7 +28,7 @@ std::string ProgramCompanyFolder() { return ProgramFolder() + "Empresas\\"; }
 
 db::Connection& OpenCatalogue() {
   db::Connection* connection = CatalogueConnection();
-  if (!connection) throw AppError{91, "Object variable or With block variable not set"};
+  if (!connection) throw RuntimeError(RuntimeErrorKind::ObjectNotSet);
   return *connection;
 }
 

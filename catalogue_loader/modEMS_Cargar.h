@@ -54,3 +54,8 @@ bool SaveCatalogue(const ui::GridModel& grid);
 
 // Deletes every row of the catalogue. Returns true when that failed (reported).
 bool ClearCatalogue();
+
+// Deletes the catalogue row `catalogueId` (IdEmp) of the company `identifier` (GUID_EMS); the
+// company's file stays. False when the catalogue no longer holds that row; AppError when the
+// catalogue cannot be read or changed.
+bool RemoveFromCatalogue(const std::string& identifier, long catalogueId);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/system_error.h"
 #include "base/text.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
@@ -44,8 +45,26 @@ bool CreateFolderPath(const std::string& path) {
 }
 
 void DeleteFileQuietly(const std::string& path) {
+  AppError ignored;
+  DeleteFileTellingWhy(path, ignored);
+}
+
+bool DeleteFileTellingWhy(const std::string& path, AppError& error) {
+  const int attributes = FileAttributesOf(path);
+  if (attributes >= 0 && (attributes & kAttrFolder)) return true;  // no file to delete
   SetFileAttributesTo(path, kAttrNormal);
-  if (DeleteFileW(Widen(path).c_str())) PassFaultPoint("deleted", path);
+  if (DeleteFileW(Widen(path).c_str())) {
+    PassFaultPoint("deleted", path);
+    // Another program that holds the file open with delete sharing keeps it until it lets go.
+    if (FileAttributesOf(path) < 0) return true;
+    error = SystemError(ERROR_DELETE_PENDING);
+  } else {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return true;
+    error = SystemError(code);
+  }
+  if (attributes >= 0) SetFileAttributesTo(path, attributes);
+  return false;
 }
 
 int DriveTypeOf(const std::string& path) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "base/app_error.h"
+
 // True when a directory search of the folder reports any entry (in practice: every folder
 // except an empty drive root).
 bool FolderExists(const std::string& path);
@@ -15,6 +17,9 @@ bool CreateFolderPath(const std::string& path);
 
 // Clears the file's attributes and deletes it; every failure is hidden (the file may remain).
 void DeleteFileQuietly(const std::string& path);
+// The same delete, for a caller that says when it failed: false, with the system's reason, when
+// the file is still there afterwards. The file then keeps the attributes it had.
+bool DeleteFileTellingWhy(const std::string& path, AppError& error);
 
 // The system's type of the drive of `path` (its first three characters, a root such as C:\):
 // 0 unknown, 1 no such root, 2 removable, 3 fixed, 4 network, 5 CD-ROM, 6 RAM disk.

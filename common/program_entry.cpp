@@ -7,6 +7,7 @@
 #include "base/app_error.h"
 #include "base/text.h"
 #include "common/product.h"
+#include "ui/form.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -15,28 +16,28 @@ namespace {
 constexpr const wchar_t* kUnexpectedEndTextWide = L"" TSL_UNEXPECTED_END_TEXT;
 constexpr const wchar_t* kProductNameWide = L"" TSL_PRODUCT_NAME;
 
-void ReportUnexpectedEnd(const AppError& error) {
+}  // namespace
+
+void ReportUnexpectedEnd(HWND owner, const std::exception_ptr& error) {
   try {
-    ui::ShowMessage(std::string(kUnexpectedEndText) + kLineBreak + error.Format(), kProductName, MB_ICONERROR | MB_OK);
+    ui::ShowMessage(std::string(kUnexpectedEndText) + kLineBreak + ErrorOf(error).Format(), kProductName,
+                    MB_ICONERROR | MB_OK, owner);
   } catch (...) {
     // Not even the box could be shown (memory ran out): the sentence alone, from constant
     // texts that need no memory of ours.
-    MessageBoxW(nullptr, kUnexpectedEndTextWide, kProductNameWide, MB_ICONERROR | MB_OK);
+    MessageBoxW(owner, kUnexpectedEndTextWide, kProductNameWide, MB_ICONERROR | MB_OK);
   }
 }
 
-}  // namespace
-
 int RunProgram(const std::function<void()>& work) {
+  // A failure inside a window's command is reported there, owned by the window, which closes.
+  ui::SetUnexpectedErrorReport(ReportUnexpectedEnd);
   try {
     work();
   } catch (const ProgramEnd&) {
-  } catch (const AppError& error) {
-    ReportUnexpectedEnd(error);
-  } catch (const std::exception& error) {
-    ReportUnexpectedEnd(UnexpectedError(error));
   } catch (...) {
-    ReportUnexpectedEnd(UnknownError());
+    ReportUnexpectedEnd(nullptr, std::current_exception());
   }
+  ui::SetUnexpectedErrorReport(nullptr);
   return 0;
 }

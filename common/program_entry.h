@@ -2,6 +2,9 @@
 // so that no failure ends a program without a word.
 #pragma once
 
+#include <windows.h>
+
+#include <exception>
 #include <functional>
 
 // The sentence that opens the report of a failure nobody expected.
@@ -9,7 +12,12 @@
 inline constexpr const char* kUnexpectedEndText = TSL_UNEXPECTED_END_TEXT;
 
 // Runs a program's work. ProgramEnd ends it quietly (whoever threw it has said why). Any other
-// exception, AppError or not, is shown in one error box titled with the product name:
-// kUnexpectedEndText, a line break, then "Error # " + number + "; " + description. Never throws;
-// returns the process's exit code.
+// exception, AppError or not, is shown with ReportUnexpectedEnd. One that leaves a window's
+// command while the work runs is shown the same way, owned by that window, which then closes
+// (ui/form.h). Never throws; returns the process's exit code.
 int RunProgram(const std::function<void()>& work);
+
+// The one error box of a failure nobody expected, titled with the product name:
+// kUnexpectedEndText, a line break, then "Error # " + number + "; " + description. Owned by
+// `owner`, or by the form shown when none is named. Never throws.
+void ReportUnexpectedEnd(HWND owner, const std::exception_ptr& error);

@@ -106,7 +106,7 @@ Variant Dispatch::Call(const wchar_t* name, std::vector<Variant> arguments) cons
 Dispatch Dispatch::GetDispatch(const wchar_t* name, std::vector<Variant> arguments) const {
   Variant result = Get(name, std::move(arguments));
   if ((result.value().vt != VT_DISPATCH && result.value().vt != VT_UNKNOWN) || !result.value().punkVal)
-    throw AppError{91, "Object variable or With block variable not set"};
+    throw RuntimeError(RuntimeErrorKind::ObjectNotSet);
   IDispatch* object = nullptr;
   HRESULT hr = result.value().punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object));
   if (FAILED(hr)) throw db::ErrorFromHresult(hr);
@@ -119,7 +119,7 @@ void Dispatch::Put(const wchar_t* name, Variant value) const {
 }
 
 Variant Dispatch::Invoke(const wchar_t* name, WORD flags, std::vector<Variant>& arguments) const {
-  if (!object_) throw AppError{91, "Object variable or With block variable not set"};
+  if (!object_) throw RuntimeError(RuntimeErrorKind::ObjectNotSet);
   DISPID id = 0;
   LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
   HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);

@@ -3,6 +3,7 @@
 #include "base/system_error.h"
 #include "db/ado_engine.h"
 #include "db/connection_text.h"
+#include "db/engine_errors.h"
 #include "db/engine.h"
 #include "db/jet_signature.h"
 #include "db/sqlite_engine.h"
@@ -45,7 +46,7 @@ std::vector<std::string> Connection::TableNames() { return Engine().TableNames()
 
 ConnectionEngine& Connection::Engine() {
   if (!engine_)
-    throw AppError{3704, "Operation is not allowed when the object is closed."};
+    throw ObjectClosedError();
   return *engine_;
 }
 

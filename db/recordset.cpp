@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/engine.h"
+#include "db/engine_errors.h"
 
 namespace db {
 
@@ -50,7 +51,7 @@ void Recordset::Find(const std::string& column, const std::string& value) { Engi
 
 RecordsetEngine& Recordset::Engine() {
   if (!engine_)
-    throw AppError{3704, "Operation is not allowed when the object is closed."};
+    throw ObjectClosedError();
   return *engine_;
 }
 

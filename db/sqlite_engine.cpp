@@ -13,19 +13,12 @@
 #include "base/app_error.h"
 #include "base/ole_date.h"
 #include "base/text.h"
+#include "db/engine_errors.h"
 #include "db/jet_sql.h"
 
 namespace db {
 namespace {
 
-// ADO's numbers for the errors the engine raises itself.
-constexpr long kErrFileNotFound = -2147467259;
-constexpr long kErrNoCurrentRow = 3021;
-constexpr long kErrObjectClosed = 3704;
-constexpr long kErrDeletedRow = -2147217885;
-constexpr long kErrNoSuchField = 3265;
-constexpr long kErrReadOnly = 3251;
-constexpr long kErrFieldTooSmall = -2147217887;
 // Jet's "memo" size, given for text columns declared without a size.
 constexpr long kMemoSize = 536870910;
 
@@ -42,8 +35,10 @@ struct Database {
   void Close();
 };
 
+// The engine's failure as ADO with Jet reports the same situation.
 [[noreturn]] void Fail(sqlite3* db, int rc) {
-  throw AppError{rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+  const char* path = db ? sqlite3_db_filename(db, "main") : nullptr;
+  throw EmbeddedEngineError(rc, path ? path : "", db ? sqlite3_errmsg(db) : "");
 }
 
 struct Statement {
@@ -160,7 +155,7 @@ void StepToEnd(sqlite3* db, sqlite3_stmt* stmt) {
   if (rc != SQLITE_DONE) Fail(db, rc);
 }
 
-[[noreturn]] void ObjectClosed() { throw AppError{kErrObjectClosed, "Operation is not allowed when the object is closed."}; }
+[[noreturn]] void ObjectClosed() { throw ObjectClosedError(); }
 
 // Shared by both kinds of recordset: the database they read, the column list and the name lookup.
 class RecordsetBase : public RecordsetEngine {
@@ -201,13 +196,11 @@ class RecordsetBase : public RecordsetEngine {
   size_t IndexOf(const std::string& name) const {
     for (size_t i = 0; i < columns_.size(); ++i)
       if (EqualsIgnoringCase(columns_[i].name, name)) return i;
-    throw AppError{kErrNoSuchField, "Item cannot be found in the collection corresponding to the requested name or ordinal."};
+    throw ItemNotFoundError();
   }
 
   [[noreturn]] static void NoCurrentRow() {
-    throw AppError{kErrNoCurrentRow,
-                   "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
-                   "requires a current record."};
+    throw NoCurrentRowError();
   }
 
   std::shared_ptr<Database> db_;
@@ -278,19 +271,18 @@ class TableRecordset : public RecordsetBase {
   void SetField(const std::string& name, const FieldValue& value) override {
     CheckOpen();
     size_t index = IndexOf(name);
-    if (readOnly_) throw AppError{kErrReadOnly, "Current Recordset does not support updating."};
+    if (readOnly_) throw NotUpdatableError();
     if (!adding_ && IsEOF()) NoCurrentRow();
     const Column& column = columns_[index];
     if (column.sizedText && value.kind() == FieldValue::Kind::Text &&
         static_cast<long>(CharacterCount(value.AsText())) > column.definedSize)
-      throw AppError{kErrFieldTooSmall, "The field is too small to accept the amount of data you attempted to add. "
-                                        "Try inserting or pasting less data."};
+      throw ValueTooLongError();
     edits_[index] = value;
   }
 
   void AddNew() override {
     CheckOpen();
-    if (readOnly_) throw AppError{kErrReadOnly, "Current Recordset does not support updating."};
+    if (readOnly_) throw NotUpdatableError();
     CancelEdit();
     adding_ = true;
   }
@@ -379,7 +371,7 @@ class TableRecordset : public RecordsetBase {
     StepToEnd(db_->handle, update.handle);
     // Another connection deleted the row since the keyset was taken: ADO refuses the update.
     if (sqlite3_changes(db_->handle) == 0)
-      throw AppError{kErrDeletedRow, "Row handle referred to a deleted row or a row marked for deletion."};
+      throw DeletedRowError();
   }
 
   std::string table_;
@@ -451,7 +443,7 @@ class QueryRecordset : public RecordsetBase {
  private:
   [[noreturn]] void NotUpdatable() const {
     CheckOpen();
-    throw AppError{kErrReadOnly, "Current Recordset does not support updating."};
+    throw NotUpdatableError();
   }
 
   void ReleaseStatements() override { statement_.reset(); }
@@ -525,7 +517,7 @@ void KeyAndCheck(sqlite3* db, const std::string& password) {
     int rc = sqlite3_key(db, password.data(), static_cast<int>(password.size()));
     if (rc != SQLITE_OK) Fail(db, rc);
   }
-  // Reading the schema is what proves the key: a wrong one gives "file is not a database".
+  // Reading the schema is what proves the key: with a wrong one the file is no database to it.
   int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) Fail(db, rc);
   rc = sqlite3_create_collation_v2(db, "WINNOCASE", SQLITE_UTF8, nullptr, CompareIgnoringCase, nullptr);
@@ -539,9 +531,9 @@ std::unique_ptr<ConnectionEngine> OpenEmbeddedConnection(const ConnectionText& c
   WIN32_FILE_ATTRIBUTE_DATA info;
   if (path.empty() || !GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-    throw AppError{kErrFileNotFound, "Could not find file '" + path + "'."};
+    throw FileNotFoundError(path);
   // SQLite would take an empty file for a new database; the programs never create one.
-  if (info.nFileSizeHigh == 0 && info.nFileSizeLow == 0) throw AppError{SQLITE_NOTADB, "file is not a database"};
+  if (info.nFileSizeHigh == 0 && info.nFileSizeLow == 0) throw EmbeddedEngineError(SQLITE_NOTADB, path, "");
 
   auto db = std::make_shared<Database>();
   int rc = sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE, nullptr);
@@ -553,7 +545,7 @@ std::unique_ptr<ConnectionEngine> OpenEmbeddedConnection(const ConnectionText& c
 
 void CreateEmbeddedDatabase(const std::string& path, const std::string& password, const std::string& schemaScript) {
   if (GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES)
-    throw AppError{kErrFileNotFound, "File already exists: '" + path + "'."};
+    throw FileExistsError(path);
   try {
     Database db;
     int rc = sqlite3_open_v2(path.c_str(), &db.handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -562,9 +554,9 @@ void CreateEmbeddedDatabase(const std::string& path, const std::string& password
     char* message = nullptr;
     rc = sqlite3_exec(db.handle, schemaScript.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-      std::string text = message ? message : sqlite3_errstr(rc);
+      const std::string text = message ? message : "";
       sqlite3_free(message);
-      throw AppError{rc, text};
+      throw EmbeddedEngineError(rc, path, text);
     }
   } catch (const AppError&) {
     DeleteFileW(Widen(path).c_str());  // no half-made database left behind

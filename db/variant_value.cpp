@@ -9,7 +9,7 @@ FieldValue FieldValueFromVariant(const VARIANT& value) {
   VARIANT* source = const_cast<VARIANT*>(&value);
   if (value.vt & VT_BYREF) {
     com::Variant direct;
-    if (FAILED(VariantCopyInd(direct.get(), source))) throw AppError{13, "Type mismatch"};
+    if (FAILED(VariantCopyInd(direct.get(), source))) throw RuntimeError(RuntimeErrorKind::TypeMismatch);
     return FieldValueFromVariant(direct.value());
   }
   switch (value.vt) {
@@ -31,12 +31,12 @@ FieldValue FieldValueFromVariant(const VARIANT& value) {
     case VT_CY: return FieldValue::Real(static_cast<double>(value.cyVal.int64) / 10000.0);
     case VT_DECIMAL: {
       double real = 0;
-      if (FAILED(VarR8FromDec(&source->decVal, &real))) throw AppError{6, "Overflow"};
+      if (FAILED(VarR8FromDec(&source->decVal, &real))) throw RuntimeError(RuntimeErrorKind::Overflow);
       return FieldValue::Real(real);
     }
     case VT_DATE: return FieldValue::Date(value.date);
     case VT_BSTR: return FieldValue::Text(com::TextOf(value.bstrVal));
-    default: throw AppError{13, "Type mismatch"};
+    default: throw RuntimeError(RuntimeErrorKind::TypeMismatch);
   }
 }
 

@@ -74,9 +74,8 @@ frmTipoInst::frmTipoInst() {
     if (design.kind == ControlKind::LockedTextBox)
       ui::GiveColourProperties(control, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT));
   }
-  // For the keyboard: Enter applies (the window's purpose, asked for when the type was chosen),
-  // Escape cancels.
-  SetDefaultButton(kCmdOK);
+  // For the keyboard: Escape cancels. No default button: Enter presses only the button that has
+  // the focus, so that it never applies a change the user has not pointed at.
   SetCancelButton(kCmdSalir);
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "base/app_error.h"
 #include "ui/control_properties.h"
 #include "ui/picture_button.h"
 
@@ -16,6 +17,26 @@ namespace {
 std::vector<Form*>& Forms() {
   static std::vector<Form*> forms;
   return forms;
+}
+
+UnexpectedErrorReport& Report() {
+  static UnexpectedErrorReport report;
+  return report;
+}
+
+std::function<void()>& CommandFault() {
+  static std::function<void()> fault;
+  return fault;
+}
+
+bool IsProgramEnd(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ProgramEnd&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
 }
 
 Form* FormHolding(HWND window) {
@@ -83,29 +104,22 @@ Form::Form() { Forms().push_back(this); }
 Form::~Form() { std::erase(Forms(), this); }
 
 bool Form::RunCommand(const std::function<void()>& command) {
-  if (commandRunning_) return false;
-  struct Running {
-    bool& flag;
-    explicit Running(bool& f) : flag(f) { flag = true; }
-    ~Running() { flag = false; }
-  };
-  {
-    Running running(commandRunning_);
+  if (commandRunning_ || ending_) return false;
+  commandRunning_ = true;
+  try {
+    if (CommandFault()) CommandFault()();
     command();
+  } catch (...) {
+    commandRunning_ = false;
+    closePending_ = false;
+    throw;
   }
+  commandRunning_ = false;
   if (closePending_) {
     closePending_ = false;
     if (handle()) SendMessageW(handle(), WM_CLOSE, 0, 0);
   }
   return true;
-}
-
-void Form::SetDefaultButton(int id) {
-  if (defaultButton_ != 0)
-    if (HWND old = GetDlgItem(handle(), defaultButton_)) SetButtonDefault(old, false);
-  defaultButton_ = id;
-  if (id != 0)
-    if (HWND button = GetDlgItem(handle(), id)) SetButtonDefault(button, true);
 }
 
 bool Form::PressButtonForKey(const MSG& message) {
@@ -120,11 +134,13 @@ bool Form::PressButtonForKey(const MSG& message) {
     if (wanted & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
   }
   HWND button = nullptr;
-  if (enter && IsPushButton(focus) && IsChild(handle(), focus)) {
+  if (enter) {
+    // Taken even when no button has the focus, so that the dialog manager does not press one.
+    if (!IsPushButton(focus) || !IsChild(handle(), focus)) return true;
     button = focus;
   } else {
-    const int id = enter ? defaultButton_ : cancelButton_;
-    if (id != 0) button = GetDlgItem(handle(), id);
+    if (cancelButton_ == 0) return false;
+    button = GetDlgItem(handle(), cancelButton_);
   }
   if (!button) return false;
   if (IsWindowEnabled(button) && IsWindowVisible(button))
@@ -132,9 +148,22 @@ bool Form::PressButtonForKey(const MSG& message) {
   return true;
 }
 
+void Form::EndAfterUnexpectedError(const std::exception_ptr& error) {
+  if (ending_ || !handle()) return;
+  ending_ = true;
+  // A window on its way out owns no box: the box then belongs to nobody.
+  if (!IsProgramEnd(error) && Report()) Report()(destroying_ ? nullptr : handle(), error);
+  if (destroying_) return;
+  if (commandRunning_)
+    closePending_ = true;
+  else
+    Destroy();
+}
+
 void Form::Validate(int) {}
 
 LRESULT Form::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) destroying_ = true;
   switch (KindOf(message, wParam, lParam)) {
     case EventKind::Command: {
       // A disabled control gives no commands to a user: one that comes anyway was sent from
@@ -211,6 +240,14 @@ bool RunAsCommandOf(HWND window, const std::function<void()>& command) {
   command();
   return true;
 }
+
+void EndFormAfterUnexpectedError(HWND window, const std::exception_ptr& error) {
+  if (Form* form = FormHolding(window)) form->EndAfterUnexpectedError(error);
+}
+
+void SetUnexpectedErrorReport(UnexpectedErrorReport report) { Report() = std::move(report); }
+
+void SetCommandFault(std::function<void()> fault) { CommandFault() = std::move(fault); }
 
 void RunUntilClosed(Form& form) {
   MSG message;

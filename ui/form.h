@@ -12,10 +12,14 @@
 //   control's focus events and validation (Validate);
 // - controls given colour properties (control_properties.h) are painted with them, and
 //   buttons given a picture (picture_button.h) are drawn with it;
-// - Tab and Shift+Tab move between its controls, Enter presses the button that has the focus or
-//   else the default button, Escape the cancel button (RunUntilClosed).
+// - an exception that leaves its message handling (a command or anything else) is reported,
+//   owned by the window, and closes the form, which ends the program (SetUnexpectedErrorReport);
+// - Tab and Shift+Tab move between its controls, Enter presses the button that has the focus
+//   and nothing else (no form has a default button: Enter never applies what the user did not
+//   point at), Escape the cancel button (RunUntilClosed).
 #pragma once
 
+#include <exception>
 #include <functional>
 
 #include "ui/window.h"
@@ -28,17 +32,21 @@ class Form : public Window {
 
   // Whether one of the form's commands is running.
   bool CommandRunning() const { return commandRunning_; }
-  // Runs `command` as the form's command, unless another one is running: then it does nothing
-  // and returns false. The window's own clicks, keys and menu commands come here by themselves;
+  // Runs `command` as the form's command, unless another one is running or the form is ending
+  // after an unexpected error: then it does nothing and returns false. The window's own clicks, keys and menu commands come here by themselves;
   // a program calls it for work it starts itself (a load) that must not be interleaved either.
+  // An exception from the command goes on to the caller; the form then takes commands again
+  // and forgets a close asked for while the command ran.
   bool RunCommand(const std::function<void()>& command);
+  // An exception left the form's message handling: reported (unless it is ProgramEnd, whose
+  // thrower has said why), owned by the window, which then closes; a command still under way
+  // ends first. Only the first one is reported.
+  void EndAfterUnexpectedError(const std::exception_ptr& error);
 
-  // Enter presses the default button and Escape the cancel button (control ids; 0 for none).
-  // The default button is drawn as such.
-  void SetDefaultButton(int id);
+  // Escape presses the cancel button (a control id; 0 for none).
   void SetCancelButton(int id) { cancelButton_ = id; }
-  // The message loop's part: Enter or Escape pressed in the form presses its button. True when
-  // the key was taken.
+  // The message loop's part: Enter pressed in the form presses the button that has the focus,
+  // Escape the cancel button. True when the key was taken.
   bool PressButtonForKey(const MSG& message);
 
  protected:
@@ -62,7 +70,8 @@ class Form : public Window {
   bool restoringFocus_ = false;
   bool commandRunning_ = false;
   bool closePending_ = false;
-  int defaultButton_ = 0;
+  bool ending_ = false;
+  bool destroying_ = false;
   int cancelButton_ = 0;
 };
 
@@ -77,5 +86,19 @@ bool RunAsCommandOf(HWND window, const std::function<void()>& command);
 
 // Runs the thread's message loop until the form is gone.
 void RunUntilClosed(Form& form);
+
+// The window procedures' edge: an exception left the message handling of `window`, and the
+// form that holds it (the form itself or one of its controls) ends after it. Nothing happens
+// for a window no form holds.
+void EndFormAfterUnexpectedError(HWND window, const std::exception_ptr& error);
+
+// How an exception that left a form is shown: a box owned by `owner`. The program's edge sets
+// it (RunProgram); with none set the form closes without a word.
+using UnexpectedErrorReport = std::function<void(HWND owner, const std::exception_ptr& error)>;
+void SetUnexpectedErrorReport(UnexpectedErrorReport report);
+
+// Test seam: a function every command of every form runs first, so that a test can make a
+// command fail as nobody expected. Production sets none; an empty function removes it.
+void SetCommandFault(std::function<void()> fault);
 
 }  // namespace ui

@@ -11,8 +11,8 @@
 namespace ui {
 namespace {
 
-[[noreturn]] void OutOfRange() { throw AppError{381, "Subscript out of range"}; }
-[[noreturn]] void InvalidValue() { throw AppError{380, "Invalid property value"}; }
+[[noreturn]] void OutOfRange() { throw RuntimeError(RuntimeErrorKind::SubscriptOutOfRange); }
+[[noreturn]] void InvalidValue() { throw RuntimeError(RuntimeErrorKind::InvalidPropertyValue); }
 
 int CompareText(const std::string& a, const std::string& b) {
   std::wstring wa = Widen(a), wb = Widen(b);

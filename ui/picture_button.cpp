@@ -9,7 +9,6 @@ namespace ui {
 namespace {
 
 constexpr const wchar_t* kPicture = L"TslButtonPicture";
-constexpr const wchar_t* kDefault = L"TslDefaultButton";
 // Marks a stored picture, so that the first one is told apart from none.
 constexpr uintptr_t kPresent = uintptr_t{1} << 16;
 // The pictures are drawn in a square of this many pixels.
@@ -60,14 +59,6 @@ void GivePicture(HWND button, ButtonPicture picture) {
   SendMessageW(button, BM_SETSTYLE, BS_OWNERDRAW, TRUE);
 }
 
-void SetButtonDefault(HWND button, bool isDefault) {
-  if (isDefault)
-    SetPropW(button, kDefault, reinterpret_cast<HANDLE>(1));
-  else
-    RemovePropW(button, kDefault);
-  InvalidateRect(button, nullptr, FALSE);
-}
-
 bool DrawPictureButton(const DRAWITEMSTRUCT& item) {
   const uintptr_t stored = reinterpret_cast<uintptr_t>(GetPropW(item.hwndItem, kPicture));
   if (item.CtlType != ODT_BUTTON || !(stored & kPresent)) return false;
@@ -77,11 +68,6 @@ bool DrawPictureButton(const DRAWITEMSTRUCT& item) {
   HDC dc = item.hDC;
   SelectedObject font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
   RECT area = item.rcItem;
-  if (GetPropW(item.hwndItem, kDefault)) {
-    // The default button's dark frame, around the usual edge.
-    FrameRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    InflateRect(&area, -1, -1);
-  }
   DrawFrameControl(dc, &area, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
   const int shift = pushed ? 1 : 0;
 

@@ -16,10 +16,6 @@ enum class ButtonPicture {
 // Turns a push button into one that draws `picture` above its caption.
 void GivePicture(HWND button, ButtonPicture picture);
 
-// Marks the button as its window's default button (Enter presses it), which draws it with a
-// dark frame; false takes the mark away.
-void SetButtonDefault(HWND button, bool isDefault);
-
 // Draws a button given a picture; false for any other control.
 bool DrawPictureButton(const DRAWITEMSTRUCT& item);
 

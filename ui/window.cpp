@@ -2,6 +2,7 @@
 
 #include "base/system_error.h"
 #include "base/text.h"
+#include "ui/form.h"
 
 namespace ui {
 
@@ -99,6 +100,11 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPA
     result = self->Receive(message, wParam, lParam);
   } catch (...) {
     result = DefWindowProcW(window, message, wParam, lParam);
+    // Reported, and the form it happened in closes: its work stopped half done.
+    try {
+      EndFormAfterUnexpectedError(window, std::current_exception());
+    } catch (...) {
+    }
   }
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);

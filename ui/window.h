@@ -1,6 +1,6 @@
 // Base of the programs' own windows: one window procedure per class that keeps `this` at
 // WM_NCCREATE, forwards every message to HandleMessage and lets no exception cross back into
-// Windows.
+// Windows (one that reaches it ends the form the window belongs to: form.h).
 #pragma once
 
 #include <windows.h>

@@ -152,7 +152,7 @@ TEST(CatalogueGrid, RefreshImportMarksReportsAGridWithoutTheCheckColumn) {
   grid.SetText(kKeyRow, 8, "OTRA");
   ScriptedMessageBoxes boxes;
   RefreshImportMarks(grid, true);
-  EXPECT_EQ(boxes.Texts(), (Texts{"Error al verificar el tipo de importación\r\nError # 381; Subscript out of range"}));
+  EXPECT_EQ(boxes.Texts(), (Texts{"Error al verificar el tipo de importación\r\nError # 381; Subíndice fuera del intervalo"}));
   EXPECT_EQ(boxes.shown()[0].title, "Selección de Empresa");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
 }

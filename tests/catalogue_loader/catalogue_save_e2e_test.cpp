@@ -84,7 +84,7 @@ TEST(CatalogueSaveProgram, ACompanyWithoutAFiscalYearIsNamedWithItsFile) {
   ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
   ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
   EXPECT_EQ(run.dialogs[0].text, "Error al cargar al catálogo la empresa Sin Ejercicio del archivo : " + companies +
-                                     "TsleSinEjercicio.md_\r\nError # 13; Type mismatch");
+                                     "TsleSinEjercicio.md_\r\nError # 13; No coinciden los tipos");
   EXPECT_EQ(run.dialogs[0].title, "Cargar empresas");
   EXPECT_EQ(run.dialogs[0].icon, "error");
   EXPECT_TRUE(CatalogueRowsOf(install.CataloguePath()).empty());

@@ -153,7 +153,7 @@ TEST_F(CatalogueWriter, AnEmptyFiscalYearStopsTheSaveAfterTheRowsBeforeIt) {
   ASSERT_EQ(boxes.shown().size(), errors);
   // The message names the company and its file.
   EXPECT_EQ(boxes.shown()[0].text, "Error al cargar al catálogo la empresa TsleB.md_ del archivo : " +
-                                       elsewhere_.path() + "TsleB.md_\r\nError # 13; Type mismatch");
+                                       elsewhere_.path() + "TsleB.md_\r\nError # 13; No coinciden los tipos");
   EXPECT_EQ(boxes.shown()[0].title, "Cargar empresas");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
   if (!storedBefore.empty()) ExpectCountMessage(boxes.shown()[1], static_cast<int>(storedBefore.size()));
@@ -394,7 +394,7 @@ TEST_F(CatalogueWriter, FailuresWithoutTheCatalogueAreReported) {
   CloseCatalogueDatabase();
   ui::GridModel grid;
   ASSERT_FALSE(SetUpGrid(grid));
-  const std::string error = "\r\nError # 91; Object variable or With block variable not set";
+  const std::string error = "\r\nError # 91; Variable de objeto o bloque With no establecido";
   struct Case {
     const char* title;
     std::function<bool()> act;

@@ -42,6 +42,48 @@ TEST_F(CompanyScan, ListsRegularFilesThenBackupsEachInDirectoryOrder) {
   EXPECT_EQ(boxes.shown().size(), 0u);
 }
 
+TEST_F(CompanyScan, TheProgramFolderListsNeitherTheModelCompanyNorTheCatalogue) {
+  const std::string program = install_.programFolder();
+  sample::CreateCompanyFile(program + "TsleEM.md_", {.name = "Empresa modelo"});  // no identifier, as shipped
+  sample::CreateCompanyFile(program + "TsleA.md_", {.name = "Alfa"});
+  const std::string model = ReadWholeFile(program + "TsleEM.md_");
+
+  // The folder as Explorar gives it, and spelt otherwise: it is still the program folder.
+  for (const std::string& folder : {program, ToUpper(program)}) {
+    SCOPED_TRACE(folder);
+    SetScanFolder(folder);
+    ScriptedMessageBoxes boxes({IDYES});
+    ui::GridModel grid = Scan();
+    EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), Texts{"TsleA.md_"});
+    // The catalogue does not open as a company: asked about, as ever.
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error al abrir el archivo : " + folder + "Tslems.md_\r\n"))
+        << boxes.shown()[0].text;
+    EXPECT_TRUE(ReadWholeFile(program + "TsleEM.md_") == model) << "the model company was written";
+    EXPECT_EQ(StoredIdentifier(program + "TsleEM.md_"), "<Null>");
+  }
+
+  // Elsewhere a file of that name is a company like any other.
+  sample::CreateCompanyFile(elsewhere_.path() + "TsleEM.md_", {.name = "Otra"});
+  SetScanFolder(elsewhere_.path());
+  ScriptedMessageBoxes boxes;
+  EXPECT_EQ(ColumnOf(Scan(), "EMS_ARCH"), Texts{"TsleEM.md_"});
+}
+
+TEST_F(CompanyScan, TheDatabaseEnginesOwnFilesAreNeverListed) {
+  sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {});
+  sample::CreateCompanyFile(CompanyPath("TslrEB.md_"), {});
+  // What the engines keep beside a database while they work on it.
+  for (const char* name : {"TsleA.md_-journal", "TsleA.md_-wal", "TsleA.md_-shm", "TSLEA.MD_-JOURNAL",
+                           "TslrEB.md_-journal", "TsleA.md_.ldb", "TslrEB.md_.LDB"})
+    WriteWholeFile(CompanyPath(name), "registro del motor");
+
+  ScriptedMessageBoxes boxes;
+  ui::GridModel grid = Scan();
+  EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), (Texts{"TsleA.md_", "TslrEB.md_"}));
+  EXPECT_EQ(boxes.shown().size(), 0u) << "nothing asked about a companion file";
+}
+
 TEST_F(CompanyScan, SixtyFilesAreAllListedWithDistinctIdentifiersMadeInOneSecond) {
   sample::CreateCompanyFile(CompanyPath("Tsle00.md_"), {});
   for (int i = 1; i < 60; ++i) {
@@ -92,7 +134,10 @@ TEST_F(CompanyScan, AFileKeyedWithAnotherPasswordCanBeSkippedOrEndTheScan) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     const ShownMessage& question = boxes.shown()[0];
     EXPECT_EQ(question.text, "Error al abrir el archivo : " + CompanyPath("TsleC.md_") +
-                                 "\r\nError # 26; file is not a database\r\n" + kOpenQuestion);
+                                 "\r\nError # -2147467259; Formato de base de datos no reconocido '" +
+                                 CompanyPath("TsleC.md_") +
+                                 "': el archivo está dañado, no es una base de datos o tiene otra contraseña.\r\n" +
+                                 kOpenQuestion);
     EXPECT_EQ(question.title, "Cargar empresas");
     EXPECT_EQ(question.flags, static_cast<UINT>(MB_ICONERROR | MB_YESNO));
   }
@@ -109,7 +154,8 @@ TEST_F(CompanyScan, AFileWithoutInvoicesTableEndsTheScanKeepingEarlierRows) {
   ui::GridModel grid = Scan(true);
   EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), before);
   EXPECT_EQ(boxes.Texts(), (Texts{"Error al cargar los datos del archivo : " + CompanyPath("TsleB.md_") +
-                                  "\r\nError # 1; no such table: Facturas"}));
+                                  "\r\nError # -2147217865; No se encuentra la tabla o consulta 'Facturas'. "
+                                  "Compruebe que existe y que su nombre está bien escrito."}));
   EXPECT_EQ(boxes.shown()[0].title, "Cargar empresas");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
 }
@@ -320,7 +366,8 @@ TEST_F(CompanyScan, AFileThatCannotBeOpenedGetsNoRowFromTheReader) {
   EXPECT_FALSE(
       ReadCompanyFile(CompanyPath("TsleRoto.md_"), catalogue, "PC", identifiers_, grid, failureText, openError));
   EXPECT_EQ(grid.RowCount(), kHeadingRows);
-  EXPECT_EQ(openError.number, 26);
+  EXPECT_EQ(openError.number, -2147467259);
+  EXPECT_TRUE(openError.description.starts_with("Formato de base de datos no reconocido")) << openError.description;
   EXPECT_EQ(failureText, "antes");
 }
 

@@ -4,16 +4,24 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
+#include "base/system_error.h"
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
+#include "common/database_passwords.h"
 #include "common/folder_dialog.h"
+#include "common/program_entry.h"
 #include "common/path_text.h"
+#include "db/connection.h"
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "ui/form.h"
 #include "ui/message_box.h"
 #include "ui/twips.h"
 
@@ -342,6 +350,57 @@ TEST_F(LoaderWindow, DeletingAFileAsksTwiceThenRemovesItAndRescans) {
   EXPECT_EQ(ColumnOf(grid(), "EMS_ARCH"), (Texts{"TsleB.md_"}));
 }
 
+struct DeletedFile {
+  const char* name;
+  DWORD attributes;
+  bool held;  // another program has it open, without sharing
+  bool deleted;
+};
+
+TEST_F(LoaderWindow, ADeleteThatFailsSaysSoAndTheFileStaysListed) {
+  const DeletedFile cases[] = {
+      {"a file nobody uses", 0, false, true},
+      {"a read-only hidden file", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, false, true},
+      {"a file in use", 0, true, false},
+      {"a read-only file in use", FILE_ATTRIBUTE_READONLY, true, false},
+  };
+  for (const DeletedFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddCompanies({"TsleA.md_", "TsleB.md_"}, CompanyFolder());
+    UseCatalogue({});  // the last window closed it
+    ASSERT_EQ(Open(), Texts{});
+    const std::string path = CompanyPath("TsleA.md_");
+    ClickCell(RowOfFile(grid(), "TsleA.md_"), Column("EMS_NOM"));
+    ASSERT_TRUE(SetFileAttributesW(Widen(path).c_str(), c.attributes ? c.attributes : FILE_ATTRIBUTE_NORMAL));
+    {
+      std::optional<LockedFile> holder;
+      if (c.held) holder.emplace(path);
+      // Held, the file also does not open for the rescan: its question is answered Yes (skip it).
+      ScriptedMessageBoxes boxes({IDYES, IDYES, IDYES});
+      Command("Elim_EMA");
+      ASSERT_EQ(boxes.shown().size(), c.deleted ? 2u : 4u);
+      EXPECT_EQ(boxes.Unused(), c.deleted ? 1u : 0u);
+      if (!c.deleted) {
+        const ShownMessage& report = boxes.shown()[2];
+        EXPECT_EQ(report.text, "No se pudo eliminar el archivo : " + path + "\r\nError # 32; " +
+                                   SystemMessageText(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(report.title, kCaption);
+        EXPECT_EQ(report.flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(report.owner, window_->handle());
+        EXPECT_TRUE(boxes.shown()[3].text.starts_with("Error al abrir el archivo : " + path)) << "the rescan's question";
+      }
+    }
+    EXPECT_EQ(PathExists(path), !c.deleted);
+    if (!c.deleted) {
+      EXPECT_EQ(AttributesOf(path), static_cast<int>(c.attributes)) << "its attributes stay";
+    }
+    EXPECT_EQ(ColumnOf(grid(), "EMS_ARCH"), Texts{"TsleB.md_"}) << "the grid was scanned again";
+    window_.reset();
+    RemoveTree(CompanyFolder());
+    MakeFolder(CompanyFolder());
+  }
+}
+
 TEST_F(LoaderWindow, ANoOrNoCompanyRowKeepsEveryFile) {
   AddCompanies({"TsleA.md_"}, CompanyFolder());
   ASSERT_EQ(Open(), Texts{});
@@ -382,6 +441,141 @@ TEST_F(LoaderWindow, ClearingTheCatalogueMarksEveryCompanyForImport) {
   EXPECT_TRUE(CatalogueRows().empty());
   EXPECT_EQ(ColumnOf(grid(), "EMS_IMP_CAT0"), (Texts{"1"}));
   EXPECT_EQ(ColumnOf(grid(), "EMS_IMP_CAT2"), (Texts{"Importar Empresa"}));
+}
+
+// Two companies in the catalogue (a third row names a file elsewhere) and one that is not.
+class RemovingACompany : public LoaderWindow {
+ protected:
+  void SetUp() override {
+    LoaderWindow::SetUp();
+    sample::CreateCompanyFile(CompanyPath("TsleAlfa.md_"), {.name = "Alfa", .guid = "GUID-ALFA"});
+    sample::CreateCompanyFile(CompanyPath("TsleBeta.md_"), {.name = "Beta", .guid = "GUID-BETA"});
+    sample::CreateCompanyFile(CompanyPath("TsleNueva.md_"), {.name = "Nueva", .guid = "GUID-NUEVA"});
+    UseCatalogue({.companies = {{"Alfa", "GUID-ALFA", CompanyPath("TsleAlfa.md_")},
+                                {"Beta", "GUID-BETA", CompanyPath("TsleBeta.md_")},
+                                {"Gamma", "GUID-GAMMA", "C:\\Otra\\TsleGamma.md_"}}});
+    ASSERT_EQ(Open(), Texts{});
+  }
+  void Select(const char* file) { ClickCell(RowOfFile(grid(), file), Column("EMS_NOM")); }
+  Texts CatalogueNames() {
+    Texts names;
+    for (const CatalogueRow& row : CatalogueRows()) names.push_back(row.name);
+    return names;
+  }
+  static std::string Question(const std::string& company, const std::string& file) {
+    return "¿ Deseas remover la empresa " + company + " de la selección de empresas ?\r\nSu archivo " + file +
+           " no se eliminará.";
+  }
+};
+
+TEST_F(RemovingACompany, YesRemovesItsCatalogueRowAndKeepsItsFile) {
+  const std::string file = ReadWholeFile(CompanyPath("TsleBeta.md_"));
+  Select("TsleBeta.md_");
+  {
+    ScriptedMessageBoxes boxes({IDNO});
+    Command("Quitar_EMA");
+    ASSERT_EQ(boxes.Texts(), Texts{Question("Beta", CompanyPath("TsleBeta.md_"))});
+    EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2)) << "No preselected";
+    EXPECT_EQ(boxes.shown()[0].title, kCaption);
+    EXPECT_EQ(boxes.shown()[0].owner, window_->handle());
+    EXPECT_EQ(CatalogueNames(), (Texts{"Alfa", "Beta", "Gamma"}));
+  }
+  ScriptedMessageBoxes boxes({IDYES});
+  Command("Quitar_EMA");
+  EXPECT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(CatalogueNames(), (Texts{"Alfa", "Gamma"}));
+  EXPECT_TRUE(ReadWholeFile(CompanyPath("TsleBeta.md_")) == file) << "the company's file stays as it was";
+  // Scanned again: the company is now one to import.
+  const int row = RowOfFile(grid(), "TsleBeta.md_");
+  EXPECT_EQ(CellOf(grid(), row, "EMS_INC_CAT"), "-");
+  EXPECT_EQ(CellOf(grid(), row, "EMS_IMP_CAT0"), "1");
+  EXPECT_EQ(CellOf(grid(), RowOfFile(grid(), "TsleAlfa.md_"), "EMS_INC_CAT"), "En Catálogo");
+}
+
+TEST_F(RemovingACompany, ACompanyNotInTheCatalogueIsSaidSoAndNothingChanges) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // the row made current
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a company the catalogue does not know", [&] { Select("TsleNueva.md_"); },
+       "La empresa Nueva no se encuentra en la selección de empresas."},
+      {"no company row", [&] { grid().SetCurrentRow(1); }, "No se puede localizar la empresa seleccionada"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    ScriptedMessageBoxes boxes;
+    Command("Quitar_EMA");
+    ASSERT_EQ(boxes.Texts(), Texts{c.message});
+    EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(CatalogueNames(), (Texts{"Alfa", "Beta", "Gamma"}));
+  }
+}
+
+TEST_F(RemovingACompany, ARowGoneSinceTheScanOrACatalogueThatRefusesIsReported) {
+  Select("TsleAlfa.md_");
+  {
+    // Another loader removed the company since this window's scan.
+    db::Connection other;
+    other.Open(JetConnectionText(install_.CataloguePath(), CatalogueDatabasePassword()), 30);
+    other.Execute("DELETE * FROM Empresas WHERE NomEmpresa = 'Alfa'");
+  }
+  {
+    ScriptedMessageBoxes boxes({IDYES});
+    Command("Quitar_EMA");
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, "La empresa Alfa ya no se encuentra en la selección de empresas.");
+    EXPECT_EQ(CatalogueNames(), (Texts{"Beta", "Gamma"}));
+    EXPECT_EQ(CellOf(grid(), RowOfFile(grid(), "TsleAlfa.md_"), "EMS_INC_CAT"), "-") << "scanned again";
+  }
+
+  RefuseCatalogueDeletes(install_.CataloguePath());
+  Select("TsleBeta.md_");
+  ScriptedMessageBoxes refused({IDYES});
+  Command("Quitar_EMA");
+  ASSERT_EQ(refused.shown().size(), 2u);
+  EXPECT_TRUE(refused.shown()[1].text.starts_with(
+      "No se pudo remover la empresa Beta de la selección de empresas\r\nError # "))
+      << refused.shown()[1].text;
+  EXPECT_EQ(refused.shown()[1].flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(CatalogueNames(), (Texts{"Beta", "Gamma"}));
+}
+
+TEST_F(LoaderWindow, ACommandThatFailsUnexpectedlyEndsTheProgramOverItsWindow) {
+  AddCompanies({"TsleA.md_"}, elsewhere_.path());
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+  };
+  const Case cases[] = {
+      {"Guardar", [&] { Command("Guardar"); }},
+      {"a click on a check box of the grid", [&] { ClickCell(3, Column("EMS_IMP_CAT1")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseCatalogue({});  // the last window closed it
+    SetScanFolder(elsewhere_.path());
+    ScriptedMessageBoxes boxes;
+    HWND window = nullptr;
+    RunProgram([&] {
+      window_ = std::make_unique<frmEMS_Cargar>();
+      window_->Show();
+      window = window_->handle();
+      ui::SetCommandFault([] { throw std::runtime_error("falla"); });
+      c.command();
+      ui::SetCommandFault(nullptr);
+    });
+    ui::SetCommandFault(nullptr);
+    ASSERT_EQ(boxes.Texts(), Texts{"Ocurrió un error inesperado y el programa terminará.\r\nError # 5; falla"});
+    EXPECT_EQ(boxes.shown()[0].owner, window);
+    EXPECT_EQ(window_->handle(), nullptr) << "the window closed";
+    EXPECT_EQ(CatalogueConnection(), nullptr) << "and with it the catalogue";
+    EXPECT_TRUE(CatalogueRows().empty());
+    EXPECT_FALSE(PathExists(CompanyPath("TsleA.md_")));
+    window_.reset();
+  }
 }
 
 TEST_F(LoaderWindow, ItsMessagesBelongToTheWindowWhoeverShowsThem) {

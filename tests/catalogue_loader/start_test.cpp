@@ -97,7 +97,7 @@ TEST_F(LoaderStart, AnAbandonedFirstScanClosesTheWindowAndReportsTheFailedShowin
   StartCatalogueLoader();
   ASSERT_EQ(boxes.shown().size(), 2u);
   EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error al abrir el archivo : " + CompanyFolder() + "TsleRota.md_"));
-  EXPECT_EQ(boxes.shown()[1].text, "Error al cargar los datos de las empresas.\r\nError # 364; Object was unloaded");
+  EXPECT_EQ(boxes.shown()[1].text, "Error al cargar los datos de las empresas.\r\nError # 364; Se descargó el objeto");
   EXPECT_EQ(boxes.shown()[1].title, "Selección de Empresas");
   EXPECT_EQ(boxes.shown()[1].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
   EXPECT_EQ(CatalogueWindow(), nullptr);

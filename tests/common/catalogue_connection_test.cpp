@@ -103,14 +103,18 @@ TEST_F(CatalogueDatabase, EveryFailureIsOneMessageAndNoConnection) {
        },
        kHead + "No se puede localizar el Archivo de la Selección de Empresas."},
       {"wrong password", [&] { sample::CreateCatalogueDatabase(DatabasePath(), {}, "otra clave"); },
-       kHead + "Error al cargar la base de datos # 26; file is not a database"},
+       kHead + "Error al cargar la base de datos # -2147467259; Formato de base de datos no reconocido '" +
+           DatabasePath() + "': el archivo está dañado, no es una base de datos o tiene otra contraseña."},
       {"empty file", [&] { WriteWholeFile(DatabasePath(), ""); },
-       kHead + "Error al cargar la base de datos # 26; file is not a database"},
+       kHead + "Error al cargar la base de datos # -2147467259; Formato de base de datos no reconocido '" +
+           DatabasePath() + "': el archivo está dañado, no es una base de datos o tiene otra contraseña."},
       {"random bytes", [&] { WriteWholeFile(DatabasePath(), std::string(5000, '\x5a')); },
-       kHead + "Error al cargar la base de datos # 26; file is not a database"},
+       kHead + "Error al cargar la base de datos # -2147467259; Formato de base de datos no reconocido '" +
+           DatabasePath() + "': el archivo está dañado, no es una base de datos o tiene otra contraseña."},
       {"no DatosGenerales",
        [&] { db::CreateEmbeddedDatabase(DatabasePath(), CatalogueDatabasePassword(), "CREATE TABLE Otra (x INTEGER);"); },
-       kHead + "Error # 1; no such table: DatosGenerales"},
+       kHead + "Error # -2147217865; No se encuentra la tabla o consulta 'DatosGenerales'. Compruebe que existe y "
+                   "que su nombre está bien escrito."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

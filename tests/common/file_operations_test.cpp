@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/text.h"
 #include "common/path_text.h"
 #include "tests/support/test_files.h"
@@ -72,6 +74,58 @@ TEST(DeleteFileQuietly, RemovesReadOnlyHiddenFilesAndHidesFailures) {
     DeleteFileQuietly(inUse);
     EXPECT_TRUE(PathExists(inUse));
   }
+}
+
+struct DeleteCase {
+  const char* name;
+  DWORD attributes;
+  bool held;
+  DWORD holderSharing;
+  bool deleted;
+  long error;  // the system's reason when the file stays
+};
+
+TEST(DeleteFileTellingWhy, DeletesWhatItCanAndSaysWhyAFileStays) {
+  const DeleteCase cases[] = {
+      {"plain file", 0, false, 0, true, 0},
+      {"read-only hidden file", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, false, 0, true, 0},
+      {"file held open", 0, true, 0, false, ERROR_SHARING_VIOLATION},
+      {"read-only file held open", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, true, 0, false,
+       ERROR_SHARING_VIOLATION},
+      {"file held open by a program that lets others delete it", 0, true,
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false, ERROR_DELETE_PENDING},
+  };
+  for (const DeleteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    const std::string file = temp.path() + "TsleA.md_";
+    WriteWholeFile(file, "x");
+    ASSERT_TRUE(SetFileAttributesW(Widen(file).c_str(), c.attributes ? c.attributes : FILE_ATTRIBUTE_NORMAL));
+    const int attributesBefore = AttributesOf(file);
+    AppError error;
+    bool deleted = false;
+    {
+      std::optional<LockedFile> holder;
+      if (c.held) {
+        holder.emplace(file, c.holderSharing);
+        ASSERT_TRUE(holder->held());
+      }
+      deleted = DeleteFileTellingWhy(file, error);
+      EXPECT_EQ(deleted, c.deleted);
+      if (!c.deleted) {
+        EXPECT_TRUE(PathExists(file));
+        EXPECT_EQ(error.number, c.error) << error.description;
+        EXPECT_FALSE(error.description.empty());
+        EXPECT_EQ(AttributesOf(file), attributesBefore) << "a file that stays keeps its attributes";
+      }
+    }
+    if (c.deleted) {
+      EXPECT_FALSE(PathExists(file));
+    }
+  }
+  TempFolder temp;
+  AppError error;
+  EXPECT_TRUE(DeleteFileTellingWhy(temp.path() + "NoHay.md_", error)) << "no file, nothing to fail";
 }
 
 TEST(DriveTypeOf, ClassifiesTheRootOfThePath) {

@@ -9,6 +9,8 @@
 #include "base/app_error.h"
 #include "common/program_entry.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "ui/controls.h"
+#include "ui/form.h"
 
 namespace {
 
@@ -43,6 +45,51 @@ TEST(ProgramEntry, EveryUnexpectedFailureEndsInOneErrorBox) {
     EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
     EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
   }
+}
+
+// A window with one button, made as the programs make theirs.
+class OneButtonForm : public ui::Form {
+ public:
+  static constexpr int kButton = 11;
+  OneButtonForm() {
+    ui::WindowCreateArgs args;
+    args.className = L"TslEntryTestForm";
+    args.title = "Prueba";
+    args.width = 300;
+    args.height = 150;
+    Create(args);
+    ui::CreateControl(handle(), {kButton, ui::ControlKind::Button, "Aplicar", 100, 100, 1200, 400}, nullptr);
+  }
+  void PostClick() {
+    PostMessageW(handle(), WM_COMMAND, MAKEWPARAM(kButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(handle(), kButton)));
+  }
+};
+
+TEST(ProgramEntry, AFailureInsideAWindowsCommandIsReportedOwnedByTheWindowAndEndsTheProgram) {
+  ScriptedMessageBoxes boxes;
+  ui::SetCommandFault([] { throw std::out_of_range("posición fuera de rango"); });
+  HWND window = nullptr;
+  bool closedByTheFailure = false;
+  const int exitCode = RunProgram([&] {
+    OneButtonForm form;
+    form.Show();
+    window = form.handle();
+    form.PostClick();
+    // Had the failure gone unnoticed, the window would still close, and no box would have come.
+    PostMessageW(form.handle(), WM_CLOSE, 0, 0);
+    ui::RunUntilClosed(form);
+    closedByTheFailure = boxes.shown().size() == 1;
+  });
+  ui::SetCommandFault(nullptr);
+  EXPECT_EQ(exitCode, 0);
+  ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Ocurrió un error inesperado y el programa terminará.\r\n"
+                                                    "Error # 5; posición fuera de rango"});
+  EXPECT_EQ(boxes.shown()[0].owner, window);
+  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  EXPECT_TRUE(closedByTheFailure);
+  EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace

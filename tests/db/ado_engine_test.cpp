@@ -12,6 +12,7 @@
 #include "db/com_objects.h"
 #include "db/connection.h"
 #include "db/connection_text.h"
+#include "db/engine_errors.h"
 #include "db/variant_value.h"
 #include "tests/db/jet_files.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -270,7 +271,8 @@ TEST_F(JetEngineChoice, JetFilesGoToAdoAndFailCleanlyHere) {
     fromAdo = error;
   }
   EXPECT_NE(throughConnection.number, 0);
-  EXPECT_NE(throughConnection.number, 26) << "the embedded engine took the Jet file";
+  EXPECT_NE(throughConnection.description, db::EmbeddedEngineError(26, path, "").description)
+      << "the embedded engine took the Jet file";
   EXPECT_EQ(throughConnection.number, fromAdo.number);
   EXPECT_EQ(throughConnection.description, fromAdo.description);
   EXPECT_EQ(throughConnection.description.find(CatalogueDatabasePassword()), std::string::npos);
@@ -290,7 +292,8 @@ TEST_F(JetEngineChoice, OtherFilesGoToTheEmbeddedEngine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteWholeFile(path, c.bytes);
-    EXPECT_EQ(OpenFailure(JetConnectionText(path, CompanyFilePassword())).number, 26);
+    EXPECT_EQ(OpenFailure(JetConnectionText(path, CompanyFilePassword())).Format(),
+              db::EmbeddedEngineError(26, path, "").Format());
     EXPECT_EQ(ReadWholeFile(path), c.bytes);
   }
   DeleteFileW(Widen(path).c_str());

@@ -95,9 +95,11 @@ TEST_F(Dbcheck, PrintsTheErrorAndFailsWhenTheDatabaseCannotBeOpened) {
     std::string path, setting, engine, error;
   } cases[] = {
       {"Jet file, no provider here", jet, "catalogue", "Motor: ADO con Microsoft.Jet.OLEDB.4.0", "Error # "},
-      {"the other password setting", company, "catalogue", "Motor: integrado", "Error # 26; file is not a database"},
+      {"the other password setting", company, "catalogue", "Motor: integrado",
+       "Error # -2147467259; Formato de base de datos no reconocido '" + company +
+           "': el archivo está dañado, no es una base de datos o tiene otra contraseña."},
       {"missing file", folder_.path() + "NoHay.md_", "company", "Motor: integrado",
-       "Error # -2147467259; Could not find file '" + folder_.path() + "NoHay.md_'."},
+       "Error # -2147467259; No se pudo encontrar el archivo '" + folder_.path() + "NoHay.md_'."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

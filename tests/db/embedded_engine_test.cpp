@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "common/database_passwords.h"
 #include "db/connection.h"
+#include "db/engine_errors.h"
 #include "db/recordset.h"
 #include "db/sqlite_engine.h"
 #include "tests/support/test_files.h"
@@ -65,10 +66,11 @@ TEST_F(EmbeddedEngine, OpensWithItsPasswordOnly) {
   EXPECT_EQ(c.State(), db::kStateClosed);
 
   AppError wrong = OpenError("otra");
-  EXPECT_EQ(wrong.number, 26);
-  EXPECT_EQ(wrong.description, "file is not a database");
+  EXPECT_EQ(wrong.number, -2147467259);
+  EXPECT_EQ(wrong.description, "Formato de base de datos no reconocido '" + path_ +
+                                   "': el archivo está dañado, no es una base de datos o tiene otra contraseña.");
   // Without a key the file is unreadable too: it really is encrypted.
-  EXPECT_EQ(OpenError("").number, 26);
+  EXPECT_EQ(OpenError("").description, wrong.description);
 }
 
 TEST_F(EmbeddedEngine, BadFilesFailCleanlyAndStayAsTheyWere) {
@@ -82,7 +84,8 @@ TEST_F(EmbeddedEngine, BadFilesFailCleanlyAndStayAsTheyWere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteWholeFile(path_, c.bytes);
-    EXPECT_EQ(OpenError().number, 26);
+    EXPECT_EQ(OpenError().Format(), "Error # -2147467259; Formato de base de datos no reconocido '" + path_ +
+                                        "': el archivo está dañado, no es una base de datos o tiene otra contraseña.");
     EXPECT_EQ(ReadWholeFile(path_), c.bytes);
   }
 }
@@ -111,7 +114,11 @@ TEST_F(EmbeddedEngine, TruncatedDatabaseIsRefused) {
     while (!rs.IsEOF()) rs.MoveNext();
   } catch (const AppError& e) {
     failed = true;
-    EXPECT_NE(e.number, 0);
+    // The damage is told in the words Jet would use, with its number.
+    EXPECT_EQ(e.number, -2147467259);
+    EXPECT_TRUE(e.description.starts_with("No se puede abrir la base de datos '" + path_ + "'. Puede que no sea") ||
+                e.description.starts_with("Formato de base de datos no reconocido '" + path_ + "'"))
+        << e.description;
   }
   EXPECT_TRUE(failed);
 }
@@ -255,7 +262,8 @@ TEST_F(EmbeddedEngine, JetStatementsRunRewritten) {
     c.Execute("UPDATE NoExiste SET X = 1");
     ADD_FAILURE();
   } catch (const AppError& e) {
-    EXPECT_EQ(e.description, "no such table: NoExiste");
+    EXPECT_EQ(e.Format(), "Error # -2147217865; No se encuentra la tabla o consulta 'NoExiste'. Compruebe que existe "
+                          "y que su nombre está bien escrito.");
   }
 }
 
@@ -317,7 +325,8 @@ TEST_F(EmbeddedEngine, UpdateOfARowAnotherConnectionDeletedIsAnError) {
     rs.Update();
     ADD_FAILURE() << "an update of a deleted row succeeded";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.Format(), "Error # -2147217885; Row handle referred to a deleted row or a row marked for deletion.");
+    EXPECT_EQ(e.Format(), "Error # -2147217885; El identificador de fila hace referencia a una fila eliminada o "
+                          "marcada para eliminación.");
   }
   rs.Close();
 
@@ -360,7 +369,7 @@ TEST_F(EmbeddedEngine, ClosingTheConnectionClosesItsRecordsetsAndReleasesTheFile
       call();
       ADD_FAILURE() << "a recordset of a closed connection still worked";
     } catch (const AppError& e) {
-      EXPECT_EQ(e.Format(), "Error # 3704; Operation is not allowed when the object is closed.");
+      EXPECT_EQ(e.Format(), "Error # 3704; No se permite realizar esta operación si el objeto está cerrado.");
     }
   }
   table.Close();
@@ -374,6 +383,107 @@ TEST_F(EmbeddedEngine, ClosingTheConnectionClosesItsRecordsetsAndReleasesTheFile
     EXPECT_EQ(rows.Field("Nombre").AsText(), "Alfa");
   }
   EXPECT_TRUE(DeleteFileW(Widen(path_).c_str()));
+}
+
+struct EngineCode {
+  int code;  // the engine's result code
+  long number;
+  const char* description;
+};
+
+// Every result code the engine can end a call with: ADO's number for the same situation, and a
+// Spanish text naming the file where the file is the point.
+TEST(EmbeddedEngineErrors, EveryCodeTheEngineCanReturnIsToldInSpanishWithAdosNumber) {
+  const std::string path = "C:\\Tessaline\\Empresas\\TsleA.md_";
+  const EngineCode codes[] = {
+      {1, -2147217900, "Error en la instrucción SQL."},
+      {2, -2147467259, "Error interno del motor de base de datos (código 2)."},
+      {3, -2147217911, "No tiene los permisos necesarios para usar el archivo 'C:\\Tessaline\\Empresas\\TsleA.md_'."},
+      {4, -2147467259, "La operación se anuló y sus cambios se descartaron."},
+      {5, -2147467259, "No se pudo usar 'C:\\Tessaline\\Empresas\\TsleA.md_'; el archivo ya está en uso."},
+      {6, -2147467259, "No se pudo actualizar; bloqueado actualmente."},
+      {7, -2147024882, "Memoria insuficiente."},
+      {8, -2147467259, "No se puede actualizar. La base de datos o el objeto es de sólo lectura."},
+      {9, 3712, "Se canceló la operación."},
+      {10, -2147467259, "Error de disco o de red al usar 'C:\\Tessaline\\Empresas\\TsleA.md_'."},
+      {11, -2147467259,
+       "No se puede abrir la base de datos 'C:\\Tessaline\\Empresas\\TsleA.md_'. Puede que no sea una base de datos "
+       "reconocida o que el archivo esté dañado."},
+      {12, -2147467259, "Error interno del motor de base de datos (código 12)."},
+      {13, -2147467259, "No hay suficiente espacio en el disco."},
+      {14, -2147467259,
+       "No se puede abrir el archivo 'C:\\Tessaline\\Empresas\\TsleA.md_'. Está abierto en modo exclusivo por otro "
+       "usuario o se necesita permiso para ver sus datos."},
+      {15, -2147467259, "No se pudo usar 'C:\\Tessaline\\Empresas\\TsleA.md_'; otro programa lo tiene bloqueado."},
+      {16, -2147467259, "Error interno del motor de base de datos (código 16)."},
+      {17, -2147467259, "La estructura de la base de datos cambió mientras se usaba. Repita la operación."},
+      {18, -2147217887,
+       "El campo es demasiado pequeño para aceptar la cantidad de datos que intentó agregar. Intente insertar o pegar "
+       "menos datos."},
+      {19, -2147217873,
+       "No se realizaron los cambios solicitados en la tabla: crearían valores duplicados o dejarían vacío un campo "
+       "requerido, o una regla de la base de datos los impide."},
+      {20, -2147217913, "No coinciden los tipos de datos en la expresión de criterios."},
+      {21, -2147467259, "Error interno del motor de base de datos (código 21)."},
+      {22, -2147467259,
+       "El archivo 'C:\\Tessaline\\Empresas\\TsleA.md_' es demasiado grande para el sistema de archivos."},
+      {23, -2147217911, "No tiene los permisos necesarios para usar el archivo 'C:\\Tessaline\\Empresas\\TsleA.md_'."},
+      {24, -2147467259, "Error interno del motor de base de datos (código 24)."},
+      {25, -2147467259, "Error interno del motor de base de datos (código 25)."},
+      {26, -2147467259,
+       "Formato de base de datos no reconocido 'C:\\Tessaline\\Empresas\\TsleA.md_': el archivo está dañado, no es una "
+       "base de datos o tiene otra contraseña."},
+      // Extended codes are told as their primary code: a write that failed on the disk.
+      {10 | (3 << 8), -2147467259, "Error de disco o de red al usar 'C:\\Tessaline\\Empresas\\TsleA.md_'."},
+      {19 | (6 << 8), -2147217873,
+       "No se realizaron los cambios solicitados en la tabla: crearían valores duplicados o dejarían vacío un campo "
+       "requerido, o una regla de la base de datos los impide."},
+  };
+  for (const EngineCode& c : codes) {
+    SCOPED_TRACE(c.code);
+    const AppError error = db::EmbeddedEngineError(c.code, path, "the engine's own words");
+    EXPECT_EQ(error.number, c.number);
+    EXPECT_EQ(error.description, c.description);
+  }
+  // The engine's general error names what it could not find.
+  EXPECT_EQ(db::EmbeddedEngineError(1, path, "no such table: Facturas").Format(),
+            "Error # -2147217865; No se encuentra la tabla o consulta 'Facturas'. Compruebe que existe y que su nombre "
+            "está bien escrito.");
+  EXPECT_EQ(db::EmbeddedEngineError(1, path, "no such column: Serie").Format(),
+            "Error # -2147217904; No se encuentra el campo 'Serie'.");
+}
+
+TEST_F(EmbeddedEngine, ItsOwnErrorsAreToldInSpanish) {
+  db::Connection c;
+  Open(c);
+  db::Recordset rs;
+  OpenTable(rs, c);
+  const std::pair<std::function<void()>, std::string> calls[] = {
+      {[&] { rs.Field("NoHay"); },
+       "Error # 3265; No se encontró el elemento en la colección correspondiente al nombre o al ordinal solicitado."},
+      {[&] { c.Execute("SELECT NoHay FROM Empresas"); }, "Error # -2147217904; No se encuentra el campo 'NoHay'."},
+      {[&] {
+         db::Recordset query;
+         query.Open("SELECT * FROM Empresas", c, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Text);
+         query.AddNew();
+       },
+       "Error # 3251; El conjunto de registros actual no admite actualizaciones. Puede que se trate de una limitación "
+       "del proveedor o del tipo de bloqueo seleccionado."},
+      {[&] {
+         while (!rs.IsEOF()) rs.MoveNext();
+         rs.Field("Nombre");
+       },
+       "Error # 3021; BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro "
+       "actual."},
+  };
+  for (const auto& [call, expected] : calls) {
+    try {
+      call();
+      ADD_FAILURE() << "no error for: " << expected;
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.Format(), expected);
+    }
+  }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(JetFilesInPrograms, UnlockerReportsAJetCatalogueItCannotUseInOneMessage) 
   } cases[] = {
       {"held without sharing by the main program", true,
        kOpenHead + "Error al cargar la base de datos # 32; " + SystemMessageText(32), true},
-      // ADO's own error, not the embedded engine's "file is not a database" (26).
+      // ADO's own error, not the embedded engine's "not a database".
       {"no Jet provider here", false, kOpenHead + "Error al cargar la base de datos # ", false},
   };
   for (const Case& c : cases) {
@@ -66,7 +66,8 @@ TEST_F(JetFilesInPrograms, UnlockerReportsAJetCatalogueItCannotUseInOneMessage) 
       EXPECT_EQ(run.dialogs[0].text, c.text);
     else
       EXPECT_EQ(run.dialogs[0].text.rfind(c.text, 0), 0u) << run.dialogs[0].text;
-    EXPECT_EQ(run.dialogs[0].text.find("# 26;"), std::string::npos) << run.dialogs[0].text;
+    EXPECT_EQ(run.dialogs[0].text.find("Formato de base de datos no reconocido"), std::string::npos)
+        << run.dialogs[0].text;
     EXPECT_EQ(ReadWholeFile(install_.CataloguePath()), JetFileBytes());
   }
 }

@@ -80,11 +80,14 @@ TEST_F(UserUnlockerProgram, RefusalsShowOneMessageAndLeaveTheDatabaseAlone) {
          DeleteFileW(Widen(install_.CataloguePath()).c_str());
          sample::CreateCatalogueDatabase(install_.CataloguePath(), {}, "otra clave");
        },
-       kOpenTitle, kOpenHead + "Error al cargar la base de datos # 26; file is not a database"},
+       kOpenTitle, kOpenHead + "Error al cargar la base de datos # -2147467259; Formato de base de datos no reconocido '" +
+           install_.CataloguePath() + "': el archivo está dañado, no es una base de datos o tiene otra contraseña."},
       {"empty database file", [&] { WriteCatalogue(""); }, kOpenTitle,
-       kOpenHead + "Error al cargar la base de datos # 26; file is not a database"},
+       kOpenHead + "Error al cargar la base de datos # -2147467259; Formato de base de datos no reconocido '" +
+           install_.CataloguePath() + "': el archivo está dañado, no es una base de datos o tiene otra contraseña."},
       {"random bytes", [&] { WriteCatalogue(std::string(8192, '\x3c')); }, kOpenTitle,
-       kOpenHead + "Error al cargar la base de datos # 26; file is not a database"},
+       kOpenHead + "Error al cargar la base de datos # -2147467259; Formato de base de datos no reconocido '" +
+           install_.CataloguePath() + "': el archivo está dañado, no es una base de datos o tiene otra contraseña."},
       {"truncated database",
        [&] { WriteCatalogue(ReadWholeFile(install_.CataloguePath()).substr(0, 1000)); }, kOpenTitle,
        kOpenHead + "Error al cargar la base de datos # "},

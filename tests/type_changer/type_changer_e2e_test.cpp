@@ -479,25 +479,48 @@ TEST_F(TypeChangerProgram, TabReachesEveryControlInOrder) {
       << run.log;
 }
 
-TEST_F(TypeChangerProgram, EnterPressesTheFocusedOrDefaultButtonAndEscapeCancels) {
+// The control Tab moves to from `id` in a window showing the location as a text box.
+int NextInTabOrder(int id) {
+  const int order[] = {Form::kTbTipoInstAct, Form::kCbTipoInst, Form::kTbUbic, Form::kCmdOK, Form::kCmdSalir,
+                       Form::kCmdUbic};
+  const auto at = std::find(std::begin(order), std::end(order), id);
+  return at + 1 == std::end(order) ? order[0] : *(at + 1);
+}
+
+TEST_F(TypeChangerProgram, EnterPressesOnlyTheFocusedButtonAndEscapeCancels) {
   struct Case {
     const char* name;
-    int focus;
+    int focus;  // 0: the focus the window gives itself when it opens
     const char* key;
     bool applied;
+    bool ends;
   } cases[] = {
-      {"Enter in the type list: Aplicar Cambios, the default", Form::kCbTipoInst, "Enter", true},
-      {"Enter on Cancelar", Form::kCmdSalir, "Enter", false},
-      {"Escape", Form::kCbTipoInst, "Escape", false},
+      {"Enter as the window opens", 0, "Enter", false, false},
+      {"Enter in the type list", Form::kCbTipoInst, "Enter", false, false},
+      {"Enter in the location", Form::kTbUbic, "Enter", false, false},
+      {"Enter on Aplicar Cambios", Form::kCmdOK, "Enter", true, true},
+      {"Enter on Cancelar", Form::kCmdSalir, "Enter", false, true},
+      {"Escape", Form::kCbTipoInst, "Escape", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CleanPrefix();
     RecordInstallation("SERVIDOR", location_);
     const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
-    RobotRun run = Run({"waitwindow", Step("focus", c.focus), Step("waitfocus", c.focus), std::string("keyboard ") + c.key});
+    const int focus = c.focus ? c.focus : Form::kTbTipoInstAct;
+    std::vector<std::string> script = {"waitwindow"};
+    if (c.focus) script.push_back(Step("focus", c.focus));
+    script.insert(script.end(), {Step("waitfocus", focus), std::string("keyboard ") + c.key});
+    // Input comes in order: once Tab has moved the focus on, Enter has been handled, and the
+    // window is still there.
+    if (!c.ends) script.insert(script.end(), {"keyboard Tab", Step("waitfocus", NextInTabOrder(focus)), "close"});
+    RobotRun run = Run(script);
     EXPECT_EQ(run.programExitCode, 0) << run.log;
-    EXPECT_TRUE(run.dialogs.empty());
+    EXPECT_TRUE(run.dialogs.empty()) << run.log;
+    if (!c.ends) {
+      ASSERT_FALSE(run.focused.empty()) << run.log;
+      EXPECT_EQ(run.focused.back(), NextInTabOrder(focus)) << "the window took the keys after Enter";
+    }
     if (c.applied) {
       EXPECT_EQ(Setting("Instalacion", "FechaUltimaInst"), TodayAsInstallationDate());
       EXPECT_EQ(WaitForStarts(location_ + "Lib\\Tsl110_RedXP.exe", 1), 1);
@@ -505,6 +528,7 @@ TEST_F(TypeChangerProgram, EnterPressesTheFocusedOrDefaultButtonAndEscapeCancels
     } else {
       EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), settings) << "nothing written";
       EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgramKey));
+      EXPECT_FALSE(PathExists(location_ + "Lib\\Tsl110_RedXP.exe.started"));
     }
   }
 }

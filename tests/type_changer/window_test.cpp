@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "base/text.h"
 #include "common/folder_dialog.h"
@@ -22,6 +23,7 @@
 #include "type_changer/type_changer_program.h"
 #include "ui/control_properties.h"
 #include "ui/controls.h"
+#include "ui/form.h"
 
 namespace {
 
@@ -133,6 +135,31 @@ TEST_F(TypeChangerWindow, AnUnexpectedFailureEndsInOneErrorBox) {
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
   EXPECT_EQ(FindWindowW(nullptr, Widen(kCaption).c_str()), nullptr);
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgramKey));
+}
+
+// A command that fails as nobody expected, inside the running program: reported over the
+// window, which closes; nothing was written or started.
+TEST_F(TypeChangerWindow, ACommandThatFailsUnexpectedlyEndsTheProgramOverItsWindow) {
+  const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
+  ScriptedMessageBoxes boxes;
+  RecordedProgramStarts starts;
+  HWND window = nullptr;
+  EXPECT_NO_THROW(RunProgram([&] {
+    auto form = Open();
+    window = form->handle();
+    ui::SetCommandFault([] { throw std::runtime_error("falla"); });
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(Form::kCmdOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(form->Control(Form::kCmdOK)));
+    ui::SetCommandFault(nullptr);
+    EXPECT_FALSE(form->IsOpen());
+  }));
+  ui::SetCommandFault(nullptr);
+  ASSERT_EQ(boxes.Texts(), Texts{std::string(kUnexpectedEndText) + "\r\nError # 5; falla"});
+  EXPECT_EQ(boxes.shown()[0].owner, window);
+  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+  EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), settings);
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgramKey));
+  EXPECT_EQ(starts.started(), Texts{});
 }
 
 TEST_F(TypeChangerWindow, TheWindowAsDesigned) {

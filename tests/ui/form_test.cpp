@@ -6,10 +6,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <exception>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/app_error.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 #include "ui/pending_events.h"
@@ -159,30 +164,90 @@ TEST_F(FormTest, LeavingAControlForAnotherValidatesItAsACommand) {
   EXPECT_EQ(form_.events, (Events{"click 13", "left 14"}));
 }
 
+TEST_F(FormTest, ACommandThatThrowsLeavesTheFormAsBefore) {
+  // The command was asked to close the window, then failed.
+  auto failing = [&] {
+    SendMessageW(form_.handle(), WM_CLOSE, 0, 0);
+    throw std::runtime_error("falla");
+  };
+  EXPECT_THROW(form_.RunCommand(failing), std::runtime_error);
+  EXPECT_FALSE(form_.CommandRunning());
+  EXPECT_NE(form_.handle(), nullptr);
+  // The close the failed command left is not carried out by the next one.
+  form_.Click(kApply);
+  EXPECT_EQ(form_.events, (Events{"click 11"}));
+  EXPECT_NE(form_.handle(), nullptr);
+}
+
+struct Failure {
+  const char* name;
+  std::function<void()> raise;
+  bool reported;
+  const char* errorLine;
+};
+
+TEST_F(FormTest, AnExceptionLeavingAnEventIsReportedOwnedByTheFormWhichCloses) {
+  const Failure failures[] = {
+      {"a standard exception", [] { throw std::runtime_error("falla"); }, true, "Error # 5; falla"},
+      {"an error of the suite", [] { throw AppError{53, "No se encontró el archivo"}; }, true,
+       "Error # 53; No se encontró el archivo"},
+      {"the end of the program", [] { throw ProgramEnd{}; }, false, ""},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.name);
+    TestForm form;
+    form.Show();
+    const HWND window = form.handle();
+    std::vector<std::pair<HWND, std::string>> reports;
+    ui::SetUnexpectedErrorReport([&](HWND owner, const std::exception_ptr& error) {
+      reports.push_back({owner, ErrorOf(error).Format()});
+      form.Click(kOther);  // while the report is up: the form takes no more commands
+    });
+    int commands = 0;
+    ui::SetCommandFault([&] {
+      if (++commands == 2) f.raise();
+    });
+    form.Click(kApply);
+    form.Click(kCancel);  // fails
+    ui::SetCommandFault(nullptr);
+    ui::SetUnexpectedErrorReport(nullptr);
+    Events clicks;
+    std::ranges::copy_if(form.events, std::back_inserter(clicks), [](const std::string& e) { return e.starts_with("click"); });
+    EXPECT_EQ(clicks, (Events{"click 11"})) << "neither the failed command nor a click during the report ran";
+    if (f.reported) {
+      ASSERT_EQ(reports.size(), 1u);
+      EXPECT_EQ(reports[0].first, window);
+      EXPECT_EQ(reports[0].second, f.errorLine);
+    } else {
+      EXPECT_TRUE(reports.empty());
+    }
+    EXPECT_EQ(form.handle(), nullptr) << "the form closed";
+    EXPECT_FALSE(IsWindow(window));
+  }
+}
+
 struct KeyCase {
   const char* name;
   int focus;
   WPARAM key;
-  bool defaultEnabled;
   Events clicked;
 };
 
-TEST_F(FormTest, EnterPressesTheFocusedButtonOrTheDefaultOneAndEscapeTheCancelOne) {
-  form_.SetDefaultButton(kApply);
+TEST_F(FormTest, EnterPressesOnlyTheFocusedButtonAndEscapeTheCancelOne) {
   form_.SetCancelButton(kCancel);
   const KeyCase cases[] = {
-      {"Enter in a field", kField, VK_RETURN, true, {"click 11"}},
-      {"Enter on another button", kOther, VK_RETURN, true, {"click 13"}},
-      {"Enter on the cancel button", kCancel, VK_RETURN, true, {"click 12"}},
-      {"Enter with the default button disabled", kField, VK_RETURN, false, {}},
-      {"Escape on another button", kOther, VK_ESCAPE, true, {"click 12"}},
+      {"Enter in a field", kField, VK_RETURN, {}},
+      {"Enter in a list", kList, VK_RETURN, {}},
+      {"Enter on a button", kApply, VK_RETURN, {"click 11"}},
+      {"Enter on another button", kOther, VK_RETURN, {"click 13"}},
+      {"Enter on the cancel button", kCancel, VK_RETURN, {"click 12"}},
+      {"Escape on another button", kOther, VK_ESCAPE, {"click 12"}},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    form_.events.clear();
-    ui::EnableControl(form_.Control(kApply), c.defaultEnabled);
     SetFocus(form_.Control(c.focus));
     form_.events.clear();  // the focus moves' own events
+    // Taken either way: Enter that presses nothing is not left for the dialog manager to press a button with.
     EXPECT_TRUE(form_.PressButtonForKey(Key(c.key)));
     EXPECT_EQ(form_.events, c.clicked);
   }

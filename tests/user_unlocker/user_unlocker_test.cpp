@@ -99,7 +99,8 @@ TEST_F(UserUnlocker, FailedUpdateIsReportedWithItsErrorAndChangesNothing) {
   ScriptedMessageBoxes boxes({IDYES});
   StartUserUnlocker();
   ASSERT_EQ(boxes.Texts(),
-            (Texts{kQuestion, "Error al cargar los datos de las empresas.\r\nError # 1; no such table: Usuarios"}));
+            (Texts{kQuestion, "Error al cargar los datos de las empresas.\r\nError # -2147217865; No se encuentra la tabla o "
+                          "consulta 'Usuarios'. Compruebe que existe y que su nombre está bien escrito."}));
   EXPECT_EQ(boxes.shown()[1].title, "Selección de Empresas");
   EXPECT_EQ(boxes.shown()[1].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
   EXPECT_EQ(ReadWholeFile(install_.CataloguePath()), before);

@@ -1,6 +1,6 @@
 // The real mouse and keyboard: input made through the system (SendInput), which reaches the
 // program as a user's does. It goes through the program's message loop (so Tab moves the focus
-// and Enter presses the default button) and to whatever lies under the pointer or has the focus,
+// and Enter presses the focused button) and to whatever lies under the pointer or has the focus,
 // so a disabled window, or one covered by a message box, does not get it.
 #pragma once
 
