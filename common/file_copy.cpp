@@ -7,6 +7,7 @@
 
 #include "base/system_error.h"
 #include "base/text.h"
+#include "common/change_record.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
 #include "common/file_operations.h"
@@ -197,6 +198,7 @@ bool CopyToNewFile(const std::string& from, const std::string& to, AppError& err
   if (code == ERROR_SUCCESS) {
     // Without replacing, and on the disk before the caller deletes anything.
     if (MoveFileExW(Widen(partial).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+      RecordChange("archivo " + to, "", "copiado de " + from);
       PassFaultPoint("renamed to", to);
       return true;
     }
@@ -209,6 +211,7 @@ bool CopyToNewFile(const std::string& from, const std::string& to, AppError& err
 
 bool DeleteFileChecked(const std::string& path, AppError& error) {
   if (DeleteFileW(Widen(path).c_str())) {
+    RecordChange("archivo " + path, "existía", "eliminado");
     PassFaultPoint("deleted", path);
     return true;
   }

@@ -4,6 +4,7 @@
 
 #include "base/system_error.h"
 #include "base/text.h"
+#include "common/change_record.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
 #include "common/path_text.h"
@@ -35,7 +36,10 @@ bool CreateFolderPath(const std::string& path) {
   std::string head = target.substr(0, p);
   for (int pass = 1;; ++pass) {
     if (FolderExists(target)) return true;
-    if (!FolderExists(head) && CreateDirectoryW(Widen(head).c_str(), nullptr)) PassFaultPoint("created", head);
+    if (!FolderExists(head) && CreateDirectoryW(Widen(head).c_str(), nullptr)) {
+      RecordChange("carpeta " + head, "", "creada");
+      PassFaultPoint("created", head);
+    }
     if (!FolderExists(head)) return false;
     p = NextBackslash(target, p);
     head = target.substr(0, p);
@@ -54,6 +58,7 @@ bool DeleteFileTellingWhy(const std::string& path, AppError& error) {
   if (attributes >= 0 && (attributes & kAttrFolder)) return true;  // no file to delete
   SetFileAttributesTo(path, kAttrNormal);
   if (DeleteFileW(Widen(path).c_str())) {
+    RecordChange("archivo " + path, "existía", "eliminado");
     PassFaultPoint("deleted", path);
     // Another program that holds the file open with delete sharing keeps it until it lets go.
     if (FileAttributesOf(path) < 0) return true;

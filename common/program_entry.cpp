@@ -7,6 +7,7 @@
 #include "base/app_error.h"
 #include "base/text.h"
 #include "common/product.h"
+#include "common/unattended_run.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
 
@@ -24,8 +25,8 @@ void ReportUnexpectedEnd(HWND owner, const std::exception_ptr& error) {
                     MB_ICONERROR | MB_OK, owner);
   } catch (...) {
     // Not even the box could be shown (memory ran out): the sentence alone, from constant
-    // texts that need no memory of ours.
-    MessageBoxW(owner, kUnexpectedEndTextWide, kProductNameWide, MB_ICONERROR | MB_OK);
+    // texts that need no memory of ours. Unattended, no box at all.
+    if (!RunsUnattended()) MessageBoxW(owner, kUnexpectedEndTextWide, kProductNameWide, MB_ICONERROR | MB_OK);
   }
 }
 

@@ -1,11 +1,13 @@
 #include "common/registry.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
 #include "base/app_error.h"
 #include "base/text.h"
+#include "common/change_record.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -15,6 +17,18 @@ constexpr REGSAM kReadAccess = 0x20019;
 constexpr REGSAM kReadWriteAccess = 0x2003F;
 
 constexpr DWORD kFirstBufferSize = 256;
+
+// The path of each key open for writing, so that the record can name a value set through it.
+std::map<HKEY, std::string>& KeyPaths() {
+  static std::map<HKEY, std::string> paths;
+  return paths;
+}
+
+std::string RootName(HKEY root) {
+  if (root == HKEY_CURRENT_USER) return "HKEY_CURRENT_USER\\";
+  if (root == HKEY_CLASSES_ROOT) return "HKEY_CLASSES_ROOT\\";
+  return "HKEY_LOCAL_MACHINE\\";
+}
 
 // Reports an error the wrappers did not expect (the registry calls themselves answer with codes).
 void ReportUnexpected(const std::string& errorText, const std::string& title, const AppError& error) {
@@ -38,6 +52,7 @@ bool OpenOrCreate(HKEY root, RegistryKey& key, const std::string& path, bool cre
   LONG status = RegOpenKeyExA(root, ansiPath.c_str(), 0, access, &opened);
   if (status == ERROR_SUCCESS) {
     key.Reset(opened);
+    if (access == kReadWriteAccess) KeyPaths()[opened] = RootName(root) + path;
     return true;
   }
   if (opened) RegCloseKey(opened);  // a failed open should leave none, but never keep one
@@ -46,13 +61,16 @@ bool OpenOrCreate(HKEY root, RegistryKey& key, const std::string& path, bool cre
     return false;
   }
   HKEY created = nullptr;
+  DWORD disposition = 0;
   status = RegCreateKeyExA(root, ansiPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWriteAccess, nullptr,
-                           &created, nullptr);
+                           &created, &disposition);
   if (status != ERROR_SUCCESS) {
     ShowNotFound(notFoundText, title);
     return false;
   }
   key.Reset(created);
+  KeyPaths()[created] = RootName(root) + path;
+  if (disposition == REG_CREATED_NEW_KEY) RecordChange(RootName(root) + path, "", "clave creada");
   return true;
 }
 
@@ -87,6 +105,10 @@ std::string QueryOrSet(HKEY key, const std::string& valueName, bool set, const s
     const std::string ansiValue = ToAnsi(newValue);
     succeeded = RegSetValueExA(key, ansiName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(ansiValue.c_str()),
                                static_cast<DWORD>(ansiValue.size() + 1)) == ERROR_SUCCESS;
+    if (succeeded) {
+      const auto path = KeyPaths().find(key);
+      RecordChange((path != KeyPaths().end() ? path->second + "\\" : std::string()) + valueName, current, newValue);
+    }
     current = newValue;
   }
   return succeeded ? current : std::string();
@@ -95,7 +117,10 @@ std::string QueryOrSet(HKEY key, const std::string& valueName, bool set, const s
 }  // namespace
 
 void RegistryKey::Close() {
-  if (key_) RegCloseKey(key_);
+  if (key_) {
+    KeyPaths().erase(key_);
+    RegCloseKey(key_);
+  }
   key_ = nullptr;
 }
 

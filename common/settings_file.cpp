@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/text.h"
+#include "common/change_record.h"
 
 namespace {
 
@@ -26,8 +27,11 @@ std::string ReadIniValue(const std::string& fileName, const std::string& section
 
 bool WriteIniValue(const std::string& fileName, const std::string& section, const std::string& key,
                    const std::string& value, bool verify) {
+  const std::string before = ChangeRecordStarted() ? ReadIniValue(fileName, section, key) : std::string();
   BOOL written = WritePrivateProfileStringA(ToAnsi(section).c_str(), ToAnsi(key).c_str(), ToAnsi(value).c_str(),
                                             ToAnsi(fileName).c_str());
+  if (written && ChangeRecordStarted() && before != value)
+    RecordChange(fileName + " [" + section + "] " + key, before, value);
   if (!verify) return written != FALSE;
   return EqualsIgnoringCase(ReadIniValue(fileName, section, key), value);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "common/change_record.h"
 #include "common/file_operations.h"
 #include "common/file_presence.h"
 #include "common/system_folders.h"
@@ -116,7 +117,8 @@ int CreateProgramShortcut(const std::string& group, const std::string& linkName,
   if (!PlaceLink(group, linkName, target, parentToken, programsFolder, repeat)) return -1;
   strays.RemoveAllBut(programsFolder);
   const std::string grouped = programsFolder + group + "\\" + linkName + ".lnk";
-  if (desktopCopy)
-    CopyFileW(Widen(grouped).c_str(), Widen(DesktopFolder() + linkName + ".lnk").c_str(), FALSE);
+  const std::string onDesktop = DesktopFolder() + linkName + ".lnk";
+  if (desktopCopy && CopyFileW(Widen(grouped).c_str(), Widen(onDesktop).c_str(), FALSE))
+    RecordChange("acceso directo " + onDesktop, "", "copiado de " + grouped);
   return 0;
 }

@@ -8,6 +8,8 @@
 
 #include "base/com_scope.h"
 #include "base/text.h"
+#include "common/change_record.h"
+#include "common/directory_search.h"
 #include "common/file_operations.h"
 #include "common/path_text.h"
 #include "common/system_folders.h"
@@ -31,7 +33,10 @@ bool SaveShellLink(const std::string& linkPath, const std::string& target, const
   link->SetWorkingDirectory(Widen(FolderOf(target)).c_str());
   Microsoft::WRL::ComPtr<IPersistFile> file;
   if (FAILED(link.As(&file))) return false;
-  return SUCCEEDED(file->Save(Widen(linkPath).c_str(), TRUE));
+  const bool existed = FileAttributesOf(linkPath) >= 0;
+  if (FAILED(file->Save(Widen(linkPath).c_str(), TRUE))) return false;
+  RecordChange("acceso directo " + linkPath, existed ? "existía" : "", existed ? "reemplazado" : "creado");
+  return true;
 }
 
 }  // namespace

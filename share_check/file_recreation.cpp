@@ -6,6 +6,7 @@
 
 #include "base/system_error.h"
 #include "base/text.h"
+#include "common/change_record.h"
 #include "common/directory_search.h"
 #include "common/file_copy.h"
 #include "common/file_operations.h"
@@ -215,5 +216,6 @@ void RecreateFile(const std::string& path, const std::string& temporaryPath) {
   ui::ProcessPendingEvents();
 
   DeleteFileQuietly(temporaryPath);
+  RecordChange("archivo " + path, "", "vuelto a crear");
   ui::ProcessPendingEvents();
 }

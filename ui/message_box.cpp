@@ -11,16 +11,28 @@ MessageBoxFunction& Replacement() {
   return function;
 }
 
-}  // namespace
+MessageObserver& Observer() {
+  static MessageObserver observer;
+  return observer;
+}
 
-int ShowMessage(const std::string& text, const std::string& title, UINT flags, HWND owner) {
-  if (!owner) owner = ActiveFormWindow();
+int Show(const std::string& text, const std::string& title, UINT flags, HWND owner) {
   if (Replacement()) return Replacement()(owner, text, title, flags);
   // Boxes without an owner still come to the front: the programs often show them before any window.
   if (!owner) flags |= MB_SETFOREGROUND;
   return MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(), flags);
 }
 
+}  // namespace
+
+int ShowMessage(const std::string& text, const std::string& title, UINT flags, HWND owner) {
+  const int answer = Show(text, title, flags, owner ? owner : ActiveFormWindow());
+  if (Observer()) Observer()(text, title, flags, answer);
+  return answer;
+}
+
 void SetMessageBoxFunction(MessageBoxFunction function) { Replacement() = std::move(function); }
+
+void SetMessageObserver(MessageObserver observer) { Observer() = std::move(observer); }
 
 }  // namespace ui

@@ -20,4 +20,8 @@ using MessageBoxFunction = std::function<int(HWND owner, const std::string& text
 // restores it.
 void SetMessageBoxFunction(MessageBoxFunction function);
 
+using MessageObserver = std::function<void(const std::string& text, const std::string& title, UINT flags, int answer)>;
+// Told of every box once it is answered, however it was shown; an empty function for none.
+void SetMessageObserver(MessageObserver observer);
+
 }  // namespace ui

@@ -1,12 +1,22 @@
 #include "user_unlocker/modUS_Desbloq.h"
 
+#include "common/change_record.h"
 #include "common/modVLM_Comun.h"
+#include "common/program_command_line.h"
+#include "common/unattended_run.h"
 #include "ui/message_box.h"
 
 namespace {
 
 const char* const kTitle = "Selección de Empresas";
 const char* const kUnlockStatement = "UPDATE Usuarios SET IsLog = False";
+
+const ProgramCommandLine kCommandLine = {
+    "Tsl110_USD",
+    {},
+    "Tsl110_USD.exe [/silencioso] [/bitacora:ARCHIVO]\r\n\r\n"
+    "/silencioso  desbloquea a todos los usuarios sin preguntar y sin mostrar ninguna ventana.",
+};
 
 void ShowError(const std::string& context, const AppError* error) {
   std::string text = context;
@@ -17,7 +27,7 @@ void ShowError(const std::string& context, const AppError* error) {
 }  // namespace
 
 int RunUserUnlockerProgram() {
-  const int exitCode = RunProgram(StartUserUnlocker);
+  const int exitCode = RunWithCommandLine(kCommandLine, [](const ProgramArguments&) { StartUserUnlocker(); });
   // However the program ended, the database is let go.
   CloseCatalogueDatabase();
   return exitCode;
@@ -28,7 +38,7 @@ void StartUserUnlocker() {
   try {
     const std::string programFolder = ReadProgramFolder();
     if (!FileExists(programFolder + kMainProgramFile, kAttrNormal, false)) {
-      ShowError("No se puede localizar el archivo del programa", nullptr);
+      ShowRefusal("No se puede localizar el archivo del programa", kTitle);
       return;
     }
 
@@ -37,7 +47,8 @@ void StartUserUnlocker() {
 
     if (ui::ShowMessage("¿ Deseas desbloquear a todos los usuarios ?", kProductName, MB_ICONINFORMATION | MB_YESNO) ==
         IDYES) {
-      CatalogueConnection()->Execute(kUnlockStatement);
+      const long users = CatalogueConnection()->Execute(kUnlockStatement);
+      RecordChange("Usuarios.IsLog de " + programFolder + kCatalogueFile, "", "False en " + std::to_string(users) + " usuarios");
       ui::ShowMessage("Desbloqueo realizado con éxito.", kProductName, MB_ICONINFORMATION | MB_OK);
     }
     CloseCatalogueDatabase();

@@ -32,6 +32,11 @@ RobotRun ReadRobotLog(const std::string& text) {
       run.controls.push_back({std::atoi(fields[1].c_str()), fields[2] == "shown", fields[3] == "enabled", fields[4]});
       continue;
     }
+    if (fields[0] == "window") {
+      fields.resize(3);
+      run.windows.push_back(fields[1] + " (" + fields[2] + ")");
+      continue;
+    }
     if (fields[0] == "focus" && fields.size() > 1) {
       run.focused.push_back(std::atoi(fields[1].c_str()));
       continue;

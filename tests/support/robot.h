@@ -38,6 +38,7 @@ struct RobotRun {
   std::vector<RobotDialog> dialogs;
   std::vector<RobotControl> controls;  // in the order read
   std::vector<int> focused;  // what each `waitfocus` step saw: a control id
+  std::vector<std::string> windows;  // each visible top-level window seen, dialogs too: "title (class)"
   std::vector<std::string> events;  // every other log line, fields unescaped and joined by TAB
   std::string log;                  // the whole log, for failure messages
 };

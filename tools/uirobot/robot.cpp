@@ -26,6 +26,7 @@ ExitCode Robot::Run() {
   DWORD lastProgress = GetTickCount();
   size_t next = 0;
   while (!program_.HasEnded()) {
+    LogNewWindows();
     const Step* step = next < steps_.size() ? &steps_[next] : nullptr;
     if (GetTickCount() - lastProgress >= timeout_) {
       log_.Event({"timeout", step == nullptr ? "waiting for the program's end"
@@ -60,6 +61,15 @@ ExitCode Robot::Run() {
     Fail(kStepsLeft);
   }
   return result_;
+}
+
+void Robot::LogNewWindows() {
+  for (HWND window : program_.VisibleWindows()) {
+    if (!windowsSeen_.insert(window).second) continue;
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    log_.Event({"window", Narrow(title), Narrow(ClassOf(window))});
+  }
 }
 
 Robot::Progress Robot::Attempt(const Step& step) {

@@ -42,6 +42,9 @@ class Robot {
   bool PressedDialogsClosed();
   std::vector<HWND> NewDialogs();
   void DismissUnexpectedDialogs();
+  // Logs each visible top-level window of the program once, dialogs included, so that a test
+  // can tell that a program showed none.
+  void LogNewWindows();
   void GiveUp(ExitCode reason);
   void Fail(ExitCode reason);
 
@@ -60,6 +63,7 @@ class Robot {
     int requests = 0;  // selections asked of its tree so far
   };
 
+  std::set<HWND> windowsSeen_;
   std::set<HWND> recorded_;  // dialogs seen (logged and pressed, or held), while they exist
   std::vector<HeldDialog> held_;  // dialogs `waitdialog` left open, oldest first
   FolderDialogUnderWay folder_;  // the folder dialog the step under way is answering

@@ -7,6 +7,7 @@
 //   start   command line
 //   control id  shown|hidden  enabled|disabled  text   (a `read` step; `readbutton`: the command id)
 //   focus   id                     (a `waitfocus` step: the control that has the focus)
+//   window  title  class           (a visible top-level window of the program, logged once)
 //   error   text
 //   timeout <step under way> | killed | stepsleft n | exit code
 // Backslash, CR, LF and TAB inside a field are written as \\ \r \n \t. The buttons field

@@ -1,0 +1,33 @@
+// How every program reads its command line. Without arguments a program runs exactly as it
+// always has. With them it runs unattended (/silencioso), keeps a record of its changes
+// (/bitacora:FILE), or shows its usage (/?), and its exit code tells the outcome (RunOutcome).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/command_arguments.h"
+
+struct ProgramCommandLine {
+  const char* program;                    // as the record names it, e.g. "Tsl110_TI"
+  std::vector<ArgumentSyntax> arguments;  // the program's own, besides /silencioso and /bitacora
+  std::string usage;  // the /? box's first lines, in Spanish: the syntax and the program's own arguments
+};
+
+// The arguments every program takes.
+inline constexpr const char* kSilentArgument = "silencioso";
+inline constexpr const char* kRecordArgument = "bitacora";
+
+// The /? box: the program's usage, then what /bitacora does and the exit codes.
+std::string UsageText(const ProgramCommandLine& commandLine);
+
+// Runs `work` as the command line asks, under RunProgram (program_entry.h), and returns the
+// exit code. The program's own arguments ask for a change without a window, so they are read
+// only together with /silencioso. A command line that cannot be read runs nothing: its reason
+// and the hint to /? are shown (recorded, unattended) and the exit code is 2.
+int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::function<void(const ProgramArguments&)>& work);
+
+// For `work`: an argument's value that the program cannot use (an unknown type, a folder that
+// is not there). Shows (records) the reason; the exit code becomes 2.
+void RejectArgument(const std::string& reason);
