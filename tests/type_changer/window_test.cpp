@@ -10,7 +10,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "base/app_error.h"
 #include "base/text.h"
 #include "common/folder_dialog.h"
 #include "common/path_text.h"
@@ -617,10 +616,9 @@ TEST_F(TypeChangerWindow, WithoutTheDaoLibrariesApplyingEndsBeforeStartingWithTh
 // recorded: the apply goes on to the next program and says nothing was lost.
 TEST_F(TypeChangerWindow, AShortcutMakerFailingWithAnErrorDoesNotStopTheApply) {
   int calls = 0;
-  SetShellLinkMaker([&](const std::string&, const std::string&, const std::string&, const std::string&, long,
-                        const std::string&) -> long {
+  SetShellLinkMaker([&](auto&&...) -> long {
     ++calls;
-    throw AppError{53, "No se encontró el archivo: 'vb6stkit.dll'"};
+    throw std::runtime_error("acceso directo ilegible");
   });
   RecordedProgramStarts starts;
   ScriptedMessageBoxes boxes;
