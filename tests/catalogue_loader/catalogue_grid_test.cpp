@@ -14,7 +14,7 @@ using ui::CellBlock;
 
 TEST(CatalogueGrid, SetUpGridLaysOutTheThirteenKeyedColumns) {
   ui::GridModel grid;
-  ASSERT_FALSE(SetUpGrid(grid));
+  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.FixedRows(), 3);
   EXPECT_EQ(grid.FixedColumns(), 3);
@@ -84,10 +84,10 @@ TEST(CatalogueGrid, SetUpGridLaysOutTheThirteenKeyedColumns) {
 
 TEST(CatalogueGrid, SetUpGridEmptiesAGridThatHeldRows) {
   ui::GridModel grid;
-  ASSERT_FALSE(SetUpGrid(grid));
+  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
   grid.AddRow();
   grid.AddRow();
-  ASSERT_FALSE(SetUpGrid(grid));
+  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
   EXPECT_EQ(grid.RowCount(), kHeadingRows);
   EXPECT_EQ(grid.ColumnCount(), 13);
 }
@@ -95,7 +95,7 @@ TEST(CatalogueGrid, SetUpGridEmptiesAGridThatHeldRows) {
 // A laid-out grid with one data row per import state.
 ui::GridModel GridWithStates(const Texts& states) {
   ui::GridModel grid;
-  EXPECT_FALSE(SetUpGrid(grid));
+  EXPECT_EQ(SetUpGrid(grid), Outcome::Done);
   for (const std::string& state : states) {
     int row = grid.AddRow();
     grid.SetText(row, kImportStateColumn, state);
