@@ -19,8 +19,7 @@ namespace key = column_key;
 // width in twips and the alignment of its cells.
 struct GridColumn {
   const char* key;
-  const char* group;
-  const char* heading;
+  const char *group, *heading;
   int width;
   Alignment alignment;
 };

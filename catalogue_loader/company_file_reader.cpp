@@ -48,6 +48,13 @@ std::string CompanyIdentifier(db::Connection& company, const std::string& instal
   return identifier;
 }
 
+// What the import column says of a company: nothing for one the catalogue has; for another,
+// whether its file is loaded where it is or copied into the program company folder.
+const char* ImportText(bool inCatalogue, bool inProgramCompanyFolder) {
+  if (inCatalogue) return "-";
+  return inProgramCompanyFolder ? "Cargar al Catálogo" : "Importar Empresa";
+}
+
 }  // namespace
 
 bool ReadCompanyFile(const std::string& path, const LoaderFolders& folders, db::Recordset& catalogue,
@@ -81,18 +88,13 @@ bool ReadCompanyFile(const std::string& path, const LoaderFolders& folders, db::
   CompanyRow read;
   try {
     read.catalogueId = inCatalogue ? catalogue.Field("IdEmp").AsText() : "0";
-    read.importState = inCatalogue ? "0" : "1";
+    read.importState = std::string(inCatalogue ? "0" : "1");  // GCC 12 wrongly warns (-Wrestrict) of a bare literal
     read.identifier = identifier;
     read.name = companyTable.Field("NombreEmp").AsText();
     read.folder = folder;
     read.fileName = FileNameOf(path);
     read.catalogueState = inCatalogue ? "En Catálogo" : "-";
-    if (inCatalogue) {
-      read.importText = "-";
-    } else {
-      read.importText =
-          EqualsIgnoringCase(folder, folders.ProgramCompanyFolder()) ? "Cargar al Catálogo" : "Importar Empresa";
-    }
+    read.importText = ImportText(inCatalogue, EqualsIgnoringCase(folder, folders.ProgramCompanyFolder()));
     read.fiscalYear = FormatDigits(companyTable.Field("EjercicioAct"), 4);
     read.latestInvoice = latestInvoice;
   } catch (const AppError&) {
