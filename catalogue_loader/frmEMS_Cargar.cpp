@@ -12,7 +12,6 @@ namespace {
 
 using ui::ButtonKind;
 using ui::StandardImages;
-namespace key = column_key;
 
 // Design of the window, in twips.
 constexpr double kDesignWidth = 11880, kDesignHeight = 6000;
@@ -187,7 +186,7 @@ void frmEMS_Cargar::grdEMS_EnterCell() { HighlightCurrentCell(); }
 
 void frmEMS_Cargar::grdEMS_Click() {
   try {
-    if (grid_.CurrentColumn() == ColumnWithKey(grid_, key::kImportCheck)) {
+    if (grid_.CurrentColumn() == ColumnWithKey(grid_, column_key::kImportCheck)) {
       std::string& state = grid_.Cell(grid_.CurrentRow(), kImportStateColumn).text;
       if (state == "1") {
         state = "2";
