@@ -14,6 +14,7 @@
 #include "common/program_folder.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "install/installation_steps.h"
 #include "install/modInstalar.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // modInstalar: the installation routines the type changer and the verifier share. Registering
-// the program, its Start-menu shortcuts, finding where an installation belongs and checking the
-// DAO libraries. Status results are 0 for success and -1 for failure.
+// the program, its Start-menu shortcuts, finding where an installation belongs, checking the
+// DAO libraries, and the one way both record an installation. Status results are 0 for success
+// and -1 for failure.
 #pragma once
 
 #include <functional>
@@ -83,36 +84,13 @@ ProposedFolder ProposeProgramFolder();
 // Tsl\Tessa110.exe, as its root in upper case + "Tsl\"; empty when none does.
 std::string FindServerLocation();
 
-// ---- Settings, folders and shortcuts of an installation (installation_setup.cpp) ----
-// Written alike when a type change is applied and when the verifier repairs an installation.
+// ---- Names of an installation's shortcuts (installation_setup.cpp) ----
 
 // The Start-menu group folder of the maker's shortcuts.
 inline constexpr const char* kShortcutGroup = "Velmora";
 
 // The main program's manual and its shortcut: "Manual de Tessaline v110" (+ ".pdf" for the file).
 std::string ManualName();
-
-// Tessa110.ina: Ubicacion, Version, ManejoEspecial, Instalacion\FechaUltimaInst (today, "FSL"
-// with the year) and Base de Datos\Ubicacion, in that order, each read back. False at the
-// first that fails; the later ones are then not written.
-bool WriteInstallationSettings(const std::string& programFolder);
-// The program folder's Empresas\ and Resp\, with any missing parents.
-void CreateDataFolders(const std::string& programFolder);
-// TabTarif\Ubicacion = the parent of the program folder, not read back. False when the system
-// refuses the write.
-bool WriteTariffTableSetting(const std::string& programFolder);
-// The group folder in `programsFolder`, then the shortcuts to the main program (with its desktop
-// copy), to its manual and to the maker's uninstaller. `programsFolder` is passed on to
-// CreateProgramShortcut from one shortcut to the next.
-void CreateInstallationShortcuts(const std::string& programFolder, std::string& programsFolder);
-
-// ---- Starting the next program (next_program.cpp) ----
-
-// The end of an installation change: for a server type on Windows 2000 or later, with the
-// share check in the program folder, SharedCheck = "Instalacion" (so that it runs unattended
-// and starts the main program itself) and the share check; otherwise the main program.
-// Neither is waited for; a start the system refuses is not reported.
-void StartNextProgram(const std::string& installationType, const std::string& programFolder);
 
 // ---- DAO libraries (dao_verification.cpp) ----
 
@@ -124,3 +102,28 @@ enum class DaoCheckCaller { TypeChanger, Verifier };
 // the standard shared folder and records it as the DAO key's "Path". Neither library there:
 // a message, then ProgramEnd is thrown. 0, or -1 after an unexpected error (reported).
 int pfaVerifDAO(DaoCheckCaller caller);
+
+// ---- Recording an installation (installation_record.cpp) ----
+
+// What RecordInstallation records.
+struct InstallationRecord {
+  std::string installationType;  // recorded as given
+  std::string programFolder;     // ends with a backslash; already holds the installation
+  DaoCheckCaller caller;         // whose title an error of the DAO check carries
+  // The program's own step, run after the shortcuts and before the DAO check; none when empty.
+  std::function<void()> ownStep;
+};
+
+// Records an installation wherever the main program and Windows look for it, then hands over:
+// the registration, Tessa110.ina's settings, the folders Empresas\ and Resp\, TabTarif, the
+// Start-menu shortcuts, the program's own step, the DAO check and the next program, in that
+// order; the type changer applying a change and the verifier repairing alike.
+// One policy for a step that fails:
+// - a step that records (the registration, the settings, TabTarif) and fails ends it: false,
+//   and nothing after that step is written or started; the caller says what could not be
+//   saved. An error raised inside such a step goes on to the caller;
+// - any other step that fails, even with an error raised inside it, leaves the installation
+//   recorded: the rest goes on, without a message.
+// True once the next program's start has been asked for. ProgramEnd (the DAO libraries
+// missing) leaves it.
+bool RecordInstallation(const InstallationRecord& record);

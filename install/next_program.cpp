@@ -9,6 +9,7 @@
 #include "common/settings_keys.h"
 #include "common/suite_programs.h"
 #include "common/windows_version.h"
+#include "install/installation_steps.h"
 #include "install/modInstalar.h"
 #include "ui/pending_events.h"
 

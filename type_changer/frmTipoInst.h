@@ -35,7 +35,6 @@ class frmTipoInst : public ui::Form {
     bool ProposedFolderFound = false;
     std::string ServerLocation;  // a network terminal's server folder; empty until searched
     bool VistaMode = false;      // the machine is treated as a Windows Vista-class system
-    bool Busy = false;           // set while loading and while a type choice is handled
   };
 
   // Creates the window and its controls, hidden and centred on the screen.
@@ -67,15 +66,10 @@ class frmTipoInst : public ui::Form {
   // "Cancelar": closes the window, which ends the program.
   void Cancel();
 
-  // ---- Network location check (network_location.cpp) ----
-  // The server's program folder on the drive whose letter `drive` begins with (X:\Tsl\), or
-  // empty after a message saying why the drive is refused.
-  std::string CheckNetworkDrive(const std::string& drive);
-
   // ---- "Aplicar Cambios" (apply_changes.cpp) ----
-  // Copies the files of a moved local installation, then records the chosen type and folder,
-  // renews settings, folders and shortcuts and starts the next program; the program then ends.
-  // A file that cannot be copied is named and nothing is recorded.
+  // Copies the files of a moved local installation, then records the chosen type and folder
+  // and starts the next program (apply_changes.h); the program then ends. A file that cannot be
+  // copied is named and nothing is recorded.
   void ApplyChanges();
 
  private:
@@ -89,12 +83,6 @@ class frmTipoInst : public ui::Form {
   std::string DefaultLocalFolder() const;
   // A message of this window: its caption as title, owned by it.
   int Say(const std::string& text, UINT flags);
-  // The files of a move copied to the new folder; false after a message naming the file that
-  // could not be copied and why.
-  bool TakeFilesAlong();
-  // Registration, settings, folders, shortcuts, libraries and the next program; false when
-  // registration or a settings write fails.
-  bool RecordChanges();
   void EndProgram();
 
   State state_;

@@ -1,10 +1,11 @@
-// CheckNetworkDrive: whether the drive the administrator named is the server's share of an
-// installation, as a network terminal sees it.
+#include "type_changer/network_location.h"
+
+#include <windows.h>
+
 #include "base/text.h"
 #include "common/directory_search.h"
 #include "common/file_operations.h"
 #include "common/product.h"
-#include "type_changer/frmTipoInst.h"
 
 namespace {
 
@@ -24,25 +25,17 @@ bool Found(const std::string& pattern, int mask) { return !FirstDirectoryEntry(p
 
 }  // namespace
 
-std::string frmTipoInst::CheckNetworkDrive(const std::string& drive) {
+NetworkDriveCheck CheckNetworkDrive(const std::string& drive) {
   const std::string root = drive.substr(0, 1) + ":\\";
   const std::string program = ProductNameAndVersion();
   const std::string folder = root + kProgramFolderName;
 
   const int driveType = DriveTypeOf(root);
-  std::string refusal;
-  if (driveType != DRIVE_REMOTE) {
-    refusal = "La unidad " + root + NotANetworkDrive(driveType);
-  } else if (!Found(root + kServerVerifierFile, kAttrNormal)) {
-    refusal = "No se puede localizar el archivo verificador de la instalación en el servidor de " + program;
-  } else if (!Found(folder, kAttrFolder)) {
-    refusal = "No se puede localizar el directorio de " + program;
-  } else if (!Found(folder + "\\" + kMainProgramFile, kAttrNormal)) {
-    refusal = "No se puede localizar el archivo ejecutable de " + program;
-  }
-  if (!refusal.empty()) {
-    Say(refusal, MB_ICONINFORMATION | MB_OK);
-    return {};
-  }
-  return ToUpper(root) + kProgramFolderName + "\\";
+  if (driveType != DRIVE_REMOTE) return {.refusal = "La unidad " + root + NotANetworkDrive(driveType)};
+  if (!Found(root + kServerVerifierFile, kAttrNormal))
+    return {.refusal = "No se puede localizar el archivo verificador de la instalación en el servidor de " + program};
+  if (!Found(folder, kAttrFolder)) return {.refusal = "No se puede localizar el directorio de " + program};
+  if (!Found(folder + "\\" + kMainProgramFile, kAttrNormal))
+    return {.refusal = "No se puede localizar el archivo ejecutable de " + program};
+  return {.location = ToUpper(root) + kProgramFolderName + "\\"};
 }

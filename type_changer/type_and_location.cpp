@@ -13,6 +13,7 @@
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
 #include "type_changer/frmTipoInst.h"
+#include "type_changer/network_location.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 
@@ -68,7 +69,6 @@ const FocusMarking* FocusMarkingOf(int field) {
 
 bool frmTipoInst::Load() {
   State& s = state_;
-  s.Busy = true;
   s.SelectedType = ReadIniValue(kInstallSettingsFile, kInstallSection, kTypeKey);
   s.TargetLocation = ReadProgramFolder();
   s.StartType = s.SelectedType;
@@ -95,7 +95,6 @@ bool frmTipoInst::Load() {
   for (int position = 0; position < kInstallationTypeCount; ++position)
     ui::AddListEntry(Control(kCbTipoInst), TypeAtPosition(position));
   ui::SetListIndex(Control(kCbTipoInst), TypePosition(s.SelectedType));
-  s.Busy = false;
   return true;
 }
 
@@ -112,8 +111,6 @@ void frmTipoInst::ShowLocationRow(bool driveList) {
 
 void frmTipoInst::ChooseType() {
   State& s = state_;
-  if (s.Busy) return;
-  s.Busy = true;
   const int position = ui::ListIndex(Control(kCbTipoInst));
   if (position < 0) {
     RestoreStartType();
@@ -124,7 +121,6 @@ void frmTipoInst::ChooseType() {
   // folder browsed to or a drive picked included.
   if (EqualsIgnoringCase(newType, s.SelectedType)) {
     s.SelectedType = newType;
-    s.Busy = false;
     return;
   }
   if (!EqualsIgnoringCase(newType, s.StartType)) {
@@ -160,7 +156,6 @@ void frmTipoInst::ChooseType() {
     ShowLocationRow(false);
     ui::EnableControl(Control(kCmdOK), true);
   }
-  s.Busy = false;
 }
 
 void frmTipoInst::RestoreStartType() {
@@ -170,7 +165,6 @@ void frmTipoInst::RestoreStartType() {
   const bool returning = !EqualsIgnoringCase(state_.SelectedType, state_.StartType);
   state_.SelectedType = state_.StartType;
   if (returning && position >= 0) ReturnToStartLocation();
-  state_.Busy = false;
 }
 
 // The type the window started with goes with the location it started with, whatever another
@@ -193,7 +187,11 @@ void frmTipoInst::ChooseDrive() {
   HWND drives = Control(kCbUbic);
   const int entry = ui::ListIndex(drives);
   s.TargetLocation.clear();
-  if (entry >= 0) s.TargetLocation = CheckNetworkDrive(std::string(1, static_cast<char>(ui::ListEntryData(drives, entry))));
+  if (entry >= 0) {
+    const NetworkDriveCheck check = CheckNetworkDrive(std::string(1, static_cast<char>(ui::ListEntryData(drives, entry))));
+    if (!check.refusal.empty()) Say(check.refusal, MB_ICONINFORMATION | MB_OK);
+    s.TargetLocation = check.location;
+  }
   // On Vista a mapped drive may not show as one; the administrator's choice then stands.
   if (s.TargetLocation.empty() && s.VistaMode) s.TargetLocation = ui::ListEntryText(drives, entry);
   ui::EnableControl(Control(kCmdOK), !s.TargetLocation.empty());

@@ -6,7 +6,10 @@
 int RunTypeChangerProgram() {
   return RunProgram([] {
     frmTipoInst form;
-    if (form.Load()) {
+    // The load is the window's first command: nothing the user does runs before it has ended.
+    bool loaded = false;
+    form.RunCommand([&] { loaded = form.Load(); });
+    if (loaded) {
       form.Show();
       ui::RunUntilClosed(form);
     }

@@ -2,10 +2,6 @@
 // the type and folder the start routine found.
 #include <windows.h>
 
-#include <exception>
-#include <functional>
-
-#include "base/app_error.h"
 #include "base/text.h"
 #include "common/directory_search.h"
 #include "common/file_operations.h"
@@ -26,44 +22,31 @@ void ReportFailure() {
                   "Verificación de Instalación de " + ProductNameAndVersion(), MB_ICONERROR | MB_OK);
 }
 
-// A step that goes on to the next one when it fails: an error inside it is dropped.
-void Attempt(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const AppError&) {
-  } catch (const std::exception&) {
-  }
-}
-
 void RemoveWhenPresent(const std::string& path) {
   if (FileExists(path, kAttrNormal, true)) DeleteFileQuietly(path);
 }
 
-// The shortcuts version 1.00 put into the group folder.
-void RemoveVersion100Shortcuts(const std::string& groupFolder) {
+// What version 1.00 put into the group folder, and the maker's other product in the program
+// folder.
+void RemoveEarlierInstallations(const std::string& programFolder) {
+  const std::string groupFolder = ProgramsFolder(true) + kShortcutGroup + "\\";
   const std::string oldName = std::string(kProductName) + " 1.00";
   RemoveWhenPresent(groupFolder + oldName + ".lnk");
   RemoveWhenPresent(groupFolder + "Desinstalar  " + oldName + ".lnk");
   RemoveWhenPresent(groupFolder + "Desinstalar\\Desinstalar  " + oldName + ".lnk");
+  RemoveWhenPresent(programFolder + kOtherProductExecutable);
 }
 
 }  // namespace
 
 void RepairInstallation(VerifierRun& run) {
-  std::string programsFolder = ProgramsFolder(true);
-  const std::string groupFolder = programsFolder + kShortcutGroup + "\\";
-
-  if (RegisterProgram(run.installationType, run.programFolder) != 0) return ReportFailure();
-  if (!WriteInstallationSettings(run.programFolder)) return ReportFailure();
-  Attempt([&] { CreateDataFolders(run.programFolder); });
-  if (!WriteTariffTableSetting(run.programFolder)) return ReportFailure();
-
-  Attempt([&] { CreateInstallationShortcuts(run.programFolder, programsFolder); });
-  Attempt([&] { RemoveVersion100Shortcuts(groupFolder); });
-  Attempt([&] { RemoveWhenPresent(run.programFolder + kOtherProductExecutable); });
-
-  pfaVerifDAO(DaoCheckCaller::Verifier);
-  // Set even when the system refuses the start: the start routine does not try again.
-  Attempt([&] { StartNextProgram(run.installationType, run.programFolder); });
+  const InstallationRecord record{
+      .installationType = run.installationType,
+      .programFolder = run.programFolder,
+      .caller = DaoCheckCaller::Verifier,
+      .ownStep = [&] { RemoveEarlierInstallations(run.programFolder); },
+  };
+  if (!RecordInstallation(record)) return ReportFailure();
+  // Set even when the system refused the start: the start routine does not try again.
   run.mainProgramStarted = true;
 }

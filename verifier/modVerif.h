@@ -29,7 +29,7 @@ int RunVerifierProgram();
 // the DAO libraries are missing.
 void StartVerifier();
 
-// The installation repair: registration, settings, folders, shortcuts, removal of what earlier
-// versions left, the DAO check and the next program. A failed registration or settings write
-// is reported and ends the repair.
+// The installation repair: the installation recorded as RecordInstallation records it, with the
+// removal of version 1.00's shortcuts and of the maker's other product as the verifier's own
+// step. A failed registration or settings write is reported and ends the repair.
 void RepairInstallation(VerifierRun& run);

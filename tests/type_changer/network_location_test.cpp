@@ -1,4 +1,4 @@
-// CheckNetworkDrive against the drives of this test's prefix: A: floppy, C: local disk,
+// CheckNetworkDrive, with no window, against the drives of this test's prefix: A: floppy, C: local disk,
 // D: CD-ROM, M: and N: network drives, R: a RAM disk, Q: none.
 #include <windows.h>
 
@@ -6,9 +6,8 @@
 
 #include <functional>
 
-#include "tests/support/scripted_message_boxes.h"
 #include "tests/type_changer/type_changer_fixture.h"
-#include "type_changer/frmTipoInst.h"
+#include "type_changer/network_location.h"
 
 namespace {
 
@@ -17,8 +16,8 @@ const std::string kNotNetwork = " y no es una unidad Conectada a Red";
 struct DriveCase {
   const char* drive;
   std::function<void()> prepare;
-  std::string location;  // empty: refused with `message`
-  std::string message;
+  std::string location;  // empty: refused with `refusal`
+  std::string refusal;
 };
 
 TEST(CheckNetworkDrive, AcceptsOnlyANetworkDriveShowingTheWholeInstallation) {
@@ -37,22 +36,15 @@ TEST(CheckNetworkDrive, AcceptsOnlyANetworkDriveShowingTheWholeInstallation) {
       {"M", [] { CreateServerShare("M:\\", true, true, false); }, "",
        "No se puede localizar el archivo ejecutable de Tessaline v 1.10"},
   };
-  frmTipoInst form;
   for (const DriveCase& c : cases) {
-    SCOPED_TRACE(std::string(c.drive) + " " + c.message);
+    SCOPED_TRACE(std::string(c.drive) + " " + c.refusal);
     CleanPrefix();
     DeleteFileW(L"C:\\Tessa110r.ina");
     RemoveTree("C:\\Tsl");
     c.prepare();
-    ScriptedMessageBoxes boxes;
-    EXPECT_EQ(form.CheckNetworkDrive(c.drive), c.location);
-    if (c.location.empty()) {
-      ASSERT_EQ(boxes.Texts(), std::vector<std::string>{c.message});
-      EXPECT_EQ(boxes.shown()[0].title, "Tessaline 1.10 : Modificación de Tipo de Instalación");
-      EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONINFORMATION | MB_OK));
-    } else {
-      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
-    }
+    const NetworkDriveCheck check = CheckNetworkDrive(c.drive);
+    EXPECT_EQ(check.location, c.location);
+    EXPECT_EQ(check.refusal, c.refusal);
   }
   CleanPrefix();
   DeleteFileW(L"C:\\Tessa110r.ina");

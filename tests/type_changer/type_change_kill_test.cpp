@@ -114,7 +114,7 @@ class TypeChangeKilled : public ::testing::Test {
   // The installation recorded as a server at its first place only, and a new parent folder.
   void Reset(const std::string& parent) {
     CleanPrefix();
-    RecordInstallation("SERVIDOR", location_);
+    RecordInSettingsFile("SERVIDOR", location_);
     MakeFolder(parent);
   }
 

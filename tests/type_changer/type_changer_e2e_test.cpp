@@ -55,7 +55,7 @@ class TypeChangerProgram : public ::testing::Test {
     CleanPrefix();
     UseWindows(L"winxp");
     CreateLocalInstallation(location_);
-    RecordInstallation("SERVIDOR", location_);
+    RecordInSettingsFile("SERVIDOR", location_);
   }
   ~TypeChangerProgram() override {
     RegDeleteTreeW(HKEY_CURRENT_USER, kAppDefaults.c_str());
@@ -83,7 +83,7 @@ class TypeChangerProgram : public ::testing::Test {
 };
 
 TEST_F(TypeChangerProgram, OpensOnTheStoredTypeAsStoredWithItsListEntrySelected) {
-  RecordInstallation("red", "M:\\Tsl\\");
+  RecordInSettingsFile("red", "M:\\Tsl\\");
   const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
   const std::string shot = root_.path() + "window.bmp";
   RobotRun run = Run({"waitwindow", Step("read", Form::kTbTipoInstAct), Step("read", Form::kCbTipoInst),
@@ -216,7 +216,7 @@ TEST_F(TypeChangerProgram, ApplyingWithoutChangeRecordsTheInstallationAgainAndHa
     SCOPED_TRACE(c.name);
     CleanPrefix();
     UseWindows(c.windows);
-    RecordInstallation(c.type, c.folderWithoutBackslash ? RemoveTrailingBackslash(location_) : location_);
+    RecordInSettingsFile(c.type, c.folderWithoutBackslash ? RemoveTrailingBackslash(location_) : location_);
     WriteIniValue("Tessa110.ina", "Tessa110", "Version", "0.9", false);
     if (!c.shareCheck) DeleteFileW(Widen(location_ + "Lib\\Tsl110_RedXP.exe").c_str());
     const Files before = InstallationFiles(location_);
@@ -264,7 +264,7 @@ TEST_F(TypeChangerProgram, ApplyingWithoutChangeRecordsTheInstallationAgainAndHa
 TEST_F(TypeChangerProgram, ANetworkTerminalUsesTheServersFilesWithoutCopying) {
   CreateServerShare("M:\\");
   CopyFileW(Widen(::ProgramsFolder() + "stub_main.exe").c_str(), L"M:\\Tsl\\Tessa110.exe", FALSE);
-  RecordInstallation("MONOUSUARIO", location_);
+  RecordInSettingsFile("MONOUSUARIO", location_);
   RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, 3), "answer Yes", Step("read", Form::kTbUbic),
                       Step("click", Form::kCmdOK)});
   ASSERT_EQ(run.controls.size(), 1u) << run.log;
@@ -371,7 +371,7 @@ TEST_F(TypeChangerProgram, BetweenLocalTypesTheInstallationStaysWhereItIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.start) + " to " + c.chosenName);
     CleanPrefix();
-    RecordInstallation(c.start, location_);
+    RecordInSettingsFile(c.start, location_);
     const Files before = InstallationFiles(location_);
     RobotRun run = Run({"waitwindow", Pick(Form::kCbTipoInst, c.chosen), "answer Yes", Step("read", Form::kTbUbic),
                         Step("click", Form::kCmdOK)});
@@ -393,7 +393,7 @@ TEST_F(TypeChangerProgram, ATerminalBecomingAServerTakesTheSharesFilesWithTheSec
   const std::string share = "M:\\Tsl\\";
   CreateServerShare("M:\\", true, true, false);
   CreateLocalInstallation(share);
-  RecordInstallation("RED", share);
+  RecordInSettingsFile("RED", share);
   const Files before = InstallationFiles(share);
   ASSERT_EQ(before.count("TsleEM.md_"), 1u);
 
@@ -420,7 +420,7 @@ TEST_F(TypeChangerProgram, BackAtTheStartTypeTheStartLocationIsApplied) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CleanPrefix();
-    RecordInstallation("SERVIDOR", location_);
+    RecordInSettingsFile("SERVIDOR", location_);
     std::vector<std::string> script = {"waitwindow"};
     script.insert(script.end(), c.away.begin(), c.away.end());
     script.insert(script.end(), {Pick(Form::kCbTipoInst, 1), Step("read", Form::kTbUbic), Step("read", Form::kCmdOK),
@@ -505,7 +505,7 @@ TEST_F(TypeChangerProgram, EnterPressesOnlyTheFocusedButtonAndEscapeCancels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CleanPrefix();
-    RecordInstallation("SERVIDOR", location_);
+    RecordInSettingsFile("SERVIDOR", location_);
     const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
     const int focus = c.focus ? c.focus : Form::kTbTipoInstAct;
     std::vector<std::string> script = {"waitwindow"};

@@ -23,7 +23,7 @@ void EmptyDriveRoot(const std::string& root) {
 
 }  // namespace
 
-void RecordInstallation(const std::string& type, const std::string& location) {
+void RecordInSettingsFile(const std::string& type, const std::string& location) {
   WriteIniValue("Tessa110.ina", "Tessa110", "TipoSeguridad", type, false);
   WriteIniValue("Tessa110.ina", "Tessa110", "Ubicacion", location, false);
 }

@@ -19,7 +19,7 @@ inline constexpr VersionRecord kWindows8 = {6, 2, 9200, 2, ""};
 inline const std::wstring kProgramKey = L"SOFTWARE\\Velmora\\Tessaline_110";
 
 // Records the type and program folder of an installation in Tessa110.ina.
-void RecordInstallation(const std::string& type, const std::string& location);
+void RecordInSettingsFile(const std::string& type, const std::string& location);
 
 // Removes everything the type changer and these tests may have written to the prefix:
 // settings files, the program's registry keys, shortcuts, the default local program folders

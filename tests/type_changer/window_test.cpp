@@ -15,6 +15,7 @@
 #include "common/path_text.h"
 #include "common/program_entry.h"
 #include "common/settings_file.h"
+#include "install/modInstalar.h"
 #include "tests/support/recorded_program_starts.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -46,7 +47,7 @@ class TypeChangerWindow : public ::testing::Test {
   TypeChangerWindow() {
     CleanPrefix();
     UseWindows(kWindowsXp);
-    RecordInstallation("SERVIDOR", location_);
+    RecordInSettingsFile("SERVIDOR", location_);
   }
   ~TypeChangerWindow() override {
     SetVersionRecordFunction(nullptr);
@@ -93,7 +94,7 @@ TEST_F(TypeChangerWindow, OpensOnTheStoredTypeAndLocation) {
   for (const StoredType& type : {StoredType{"red", 3, "RED"}, StoredType{"Servidor-sl", 2, "SERVIDOR-SL"},
                                  StoredType{"MONOUSUARIO", 0, "MONOUSUARIO"}, StoredType{"servidor", 1, "SERVIDOR"}}) {
     SCOPED_TRACE(type.stored);
-    RecordInstallation(type.stored, location_);
+    RecordInSettingsFile(type.stored, location_);
     ScriptedMessageBoxes boxes;
     auto form = Open();
     EXPECT_EQ(Text(*form, Form::kTbTipoInstAct), type.stored);
@@ -107,14 +108,13 @@ TEST_F(TypeChangerWindow, OpensOnTheStoredTypeAndLocation) {
     EXPECT_EQ(form->state().SelectedType, type.stored);
     EXPECT_EQ(form->state().StartLocation, location_);
     EXPECT_EQ(form->state().TargetLocation, location_);
-    EXPECT_FALSE(form->state().Busy);
     EXPECT_EQ(boxes.Texts(), Texts{});
   }
 }
 
 // A folder written without its final backslash names the folder: the window holds it with one.
 TEST_F(TypeChangerWindow, AStoredFolderWithoutItsBackslashIsTakenAsTheFolder) {
-  RecordInstallation("SERVIDOR", RemoveTrailingBackslash(location_));
+  RecordInSettingsFile("SERVIDOR", RemoveTrailingBackslash(location_));
   ScriptedMessageBoxes boxes;
   auto form = Open();
   EXPECT_EQ(Text(*form, Form::kTbUbic), location_);
@@ -126,7 +126,7 @@ TEST_F(TypeChangerWindow, AStoredFolderWithoutItsBackslashIsTakenAsTheFolder) {
 // The program as its entry point runs it: a failure nobody expected (refusal 300's box running
 // out of memory) ends in one error box titled with the product, and the window is gone.
 TEST_F(TypeChangerWindow, AnUnexpectedFailureEndsInOneErrorBox) {
-  RecordInstallation("TERMINAL-IND", location_);
+  RecordInSettingsFile("TERMINAL-IND", location_);
   ScriptedMessageBoxes boxes;
   boxes.FailNextBox(std::make_exception_ptr(std::bad_alloc()));
   EXPECT_NO_THROW(RunTypeChangerProgram());
@@ -238,7 +238,7 @@ TEST_F(TypeChangerWindow, RefusesAnInstallationItCannotChangeWithoutWritingAnyth
                                  Refusal{"no location", "SERVIDOR", "", "301"}}) {
     SCOPED_TRACE(refusal.name);
     CleanPrefix();
-    RecordInstallation(refusal.type, refusal.location);
+    RecordInSettingsFile(refusal.type, refusal.location);
     const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
     ScriptedMessageBoxes boxes;
     Form form;
@@ -306,7 +306,7 @@ TEST_F(TypeChangerWindow, ALocalTypeStaysWhereALocalInstallationIsAndATerminalGe
     UseWindows(c.version);
     const std::string start = c.fromServer ? "M:\\Tsl\\" : location_;
     const std::string expected = c.folder.empty() ? start : c.folder;
-    RecordInstallation(c.startType, start);
+    RecordInSettingsFile(c.startType, start);
     if (c.makerProgram) {
       CreateFileAt("C:\\Velmora2\\Conta300\\Conta300.exe");
       WriteIniValue("Conta300.ina", "Conta300", "Ubicacion", "C:\\Velmora2\\Conta300\\", false);
@@ -323,7 +323,6 @@ TEST_F(TypeChangerWindow, ALocalTypeStaysWhereALocalInstallationIsAndATerminalGe
     EXPECT_TRUE(Shown(*form, Form::kTbUbic));
     EXPECT_EQ(ui::ListIndex(form->Control(Form::kCbTipoInst)), 0);
     EXPECT_TRUE(Enabled(*form, Form::kCmdOK));
-    EXPECT_FALSE(form->state().Busy);
     RemoveTree("C:\\Velmora2");
     RemoveSettingsFile("Conta300.ina");
   }
@@ -371,7 +370,6 @@ TEST_F(TypeChangerWindow, BackAtTheStartTypeItsLocationReturns) {
     EXPECT_TRUE(Shown(*form, Form::kTbUbic));
     EXPECT_FALSE(Shown(*form, Form::kCbUbic));
     EXPECT_TRUE(Enabled(*form, Form::kCmdOK)) << "the window is not stuck";
-    EXPECT_FALSE(form->state().Busy);
   }
 }
 
@@ -471,6 +469,9 @@ TEST_F(TypeChangerWindow, WithoutAServerVistaOffersTheDrivesAndTakesTheOneChosen
   // A refused drive is still taken as its entry, after the check's message.
   Pick(*form, Form::kCbUbic, 2);
   EXPECT_EQ(boxes.Texts().back(), "La unidad C:\\ es un disco duro local y no es una unidad Conectada a Red");
+  EXPECT_EQ(boxes.shown().back().title, kCaption);
+  EXPECT_EQ(boxes.shown().back().flags, static_cast<UINT>(MB_ICONINFORMATION | MB_OK));
+  EXPECT_EQ(boxes.shown().back().owner, form->handle());
   EXPECT_EQ(form->state().TargetLocation, "C:\\Tsl\\");
   EXPECT_EQ(Text(*form, Form::kTbUbic), "C:\\Tsl\\");
   EXPECT_TRUE(Enabled(*form, Form::kCmdOK));
@@ -609,6 +610,27 @@ TEST_F(TypeChangerWindow, WithoutTheDaoLibrariesApplyingEndsBeforeStartingWithTh
   EXPECT_EQ(ReadWholeFile("C:\\Nuevo\\Tsl\\Tessa110.exe"), ReadWholeFile(location_ + "Tessa110.exe"));
   RemoveTree("C:\\Nuevo");
   RemoveTree(location_);
+}
+
+// Once the installation is recorded, an error raised while its shortcuts are made leaves it
+// recorded: the apply goes on to the next program and says nothing was lost.
+TEST_F(TypeChangerWindow, AShortcutMakerFailingWithAnErrorDoesNotStopTheApply) {
+  int calls = 0;
+  SetShellLinkMaker([&](auto&&...) -> long {
+    ++calls;
+    throw std::runtime_error("acceso directo ilegible");
+  });
+  RecordedProgramStarts starts;
+  ScriptedMessageBoxes boxes;
+  auto form = Open();
+  form->ApplyChanges();
+  SetShellLinkMaker(nullptr);
+  EXPECT_EQ(boxes.Texts(), Texts{});
+  EXPECT_EQ(calls, 1) << "the first error ends the shortcuts step";
+  EXPECT_FALSE(form->IsOpen());
+  EXPECT_EQ(ReadIniValue("Tessa110.ina", "Tessa110", "ManejoEspecial"), "Tessa110");
+  EXPECT_EQ(ReadIniValue("Tessa110.ina", "TabTarif", "Ubicacion"), ParentFolderOf(location_));
+  EXPECT_EQ(starts.started(), Texts{location_ + "Tessa110.exe"});
 }
 
 TEST_F(TypeChangerWindow, CancelEndsTheProgramWithoutWritingAnything) {

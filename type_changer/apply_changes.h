@@ -1,0 +1,22 @@
+// "Aplicar Cambios" without its window: what a change takes along, and how it is recorded.
+#pragma once
+
+#include <string>
+
+// The change the window applies.
+struct TypeChange {
+  std::string type;            // the type chosen
+  std::string startLocation;   // the program folder the installation is in
+  std::string targetLocation;  // the program folder to record
+};
+
+// Data before records: the files of a moved local installation copied to the new folder, so
+// that a record names it only once every file is there whole. Empty when nothing was to copy or
+// every copy is done; otherwise the message naming the file that could not be copied and why,
+// and nothing may be recorded.
+std::string TakeFilesAlong(const TypeChange& change);
+
+// The chosen type (MONOUSUARIO as SERVIDOR) and folder recorded by RecordInstallation, which
+// ends by starting the next program. False when the registration or a settings write failed:
+// what follows it was not recorded.
+bool RecordChanges(const TypeChange& change);
