@@ -34,7 +34,7 @@ const char* const kDivider = "Separa";
 constexpr int kDividerWidth = 120;
 
 void ReportError(const std::string& text, const AppError& error) {
-  ui::ShowMessage(text + kLineBreak + error.Format(), kWindowCaption, MB_ICONERROR | MB_OK);
+  ui::ShowError(text, error, kWindowCaption);
 }
 
 void LayOutColumn(ui::GridModel& grid, int column) {

@@ -265,7 +265,7 @@ bool SaveCatalogue(const ui::GridModel& grid) {
       ui::ShowMessage("No fue posible importar ninguna empresa.", kTitle, MB_ICONERROR | MB_OK);
     return false;
   } catch (const AppError& error) {
-    ui::ShowMessage(failureText + kLineBreak + error.Format(), "Cargar empresas", MB_ICONERROR | MB_OK);
+    ui::ShowError(failureText, error, "Cargar empresas");
     ReportSaved(stored, alreadyThere);
     return true;
   }
@@ -276,8 +276,7 @@ bool ClearCatalogue() {
     OpenCatalogue().Execute("DELETE * FROM Empresas");
     return false;
   } catch (const AppError& error) {
-    ui::ShowMessage(kOpenFailure + std::string(kLineBreak) + error.Format(), "Borrar datos de las empresas",
-                    MB_ICONERROR | MB_OK);
+    ui::ShowError(kOpenFailure, error, "Borrar datos de las empresas");
     return true;
   }
 }

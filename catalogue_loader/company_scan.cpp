@@ -65,7 +65,7 @@ bool ScanCompanyFolder(ui::GridModel& grid, CompanyIdentifiers& identifiers) {
     }
     return false;
   } catch (const AppError& error) {
-    ui::ShowMessage(failureText + kLineBreak + error.Format(), kTitle, MB_ICONERROR | MB_OK);
+    ui::ShowError(failureText, error, kTitle);
     return true;
   }
 }

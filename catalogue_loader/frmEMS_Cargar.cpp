@@ -114,7 +114,7 @@ frmEMS_Cargar::frmEMS_Cargar() : imlChk_(kCheckSize, kCheckSize) {
 frmEMS_Cargar::~frmEMS_Cargar() { Destroy(); }
 
 void frmEMS_Cargar::ReportError(const std::string& text, const AppError& error) {
-  ui::ShowMessage(text + kLineBreak + error.Format(), kWindowCaption, MB_ICONERROR | MB_OK, handle());
+  ui::ShowError(text, error, kWindowCaption, handle());
 }
 
 bool frmEMS_Cargar::subCtrIni() {

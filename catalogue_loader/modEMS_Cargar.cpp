@@ -24,7 +24,7 @@ const std::string& ProgramFolder() { return State().programFolder; }
 void SetProgramFolder(const std::string& folder) { State().programFolder = folder; }
 const std::string& ScanFolder() { return State().scanFolder; }
 void SetScanFolder(const std::string& folder) { State().scanFolder = folder; }
-std::string ProgramCompanyFolder() { return ProgramFolder() + "Empresas\\"; }
+std::string ProgramCompanyFolder() { return ProgramFolder() + kCompanyFolder; }
 
 db::Connection& OpenCatalogue() {
   db::Connection* connection = CatalogueConnection();
@@ -57,7 +57,7 @@ void StartCatalogueLoader() {
     SetScanFolder(ProgramCompanyFolder());
     ShowCatalogueWindow();
   } catch (const AppError& error) {
-    ui::ShowMessage(context + kLineBreak + error.Format(), kTitle, MB_ICONERROR | MB_OK);
+    ui::ShowError(context, error, kTitle);
     CloseCatalogueDatabase();
   }
 }
