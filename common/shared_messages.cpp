@@ -1,9 +1,10 @@
 #include "common/shared_messages.h"
 
 #include "base/app_error.h"
-#include "base/text.h"
+#include "common/product.h"
+#include "ui/message_box.h"
 
-std::string NotInstalledMessage(long errorNumber) {
-  return std::string(kProgramRegistryError) + kLineBreak +
-         AppError{errorNumber, "El programa no ha sido instalado debidamente."}.Format();
+void ShowNotInstalled(long errorNumber) {
+  ui::ShowError(kProgramRegistryError, AppError{errorNumber, "El programa no ha sido instalado debidamente."},
+                kProductName);
 }

@@ -8,12 +8,6 @@ namespace {
 const char* const kTitle = "Selección de Empresas";
 const char* const kUnlockStatement = "UPDATE Usuarios SET IsLog = False";
 
-void ShowError(const std::string& context, const AppError* error) {
-  std::string text = context;
-  if (error && error->number != 0) text += kLineBreak + error->Format();
-  ui::ShowMessage(text, kTitle, MB_ICONERROR | MB_OK);
-}
-
 }  // namespace
 
 int RunUserUnlockerProgram() {
@@ -28,7 +22,7 @@ void StartUserUnlocker() {
   try {
     const std::string programFolder = ReadProgramFolder();
     if (!FileExists(programFolder + kMainProgramFile, kAttrNormal, false)) {
-      ShowError("No se puede localizar el archivo del programa", nullptr);
+      ui::ShowMessage("No se puede localizar el archivo del programa", kTitle, MB_ICONERROR | MB_OK);
       return;
     }
 
@@ -42,7 +36,7 @@ void StartUserUnlocker() {
     }
     CloseCatalogueDatabase();
   } catch (const AppError& error) {
-    ShowError(context, &error);
+    ui::ShowError(context, error, kTitle);
     CloseCatalogueDatabase();
   }
 }

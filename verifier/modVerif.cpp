@@ -77,7 +77,7 @@ void Verify() {
   if (run.programFolder.empty()) run.programFolder = FolderWithoutSettings(run);
 
   if (!IsKnownType(run.installationType)) {
-    ui::ShowMessage(NotInstalledMessage(302), kProductName, MB_ICONERROR | MB_OK);
+    ShowNotInstalled(302);
     return;
   }
 
@@ -87,7 +87,7 @@ void Verify() {
 }
 
 void ReportError(const AppError& error) {
-  ui::ShowMessage(ErrorContext() + kLineBreak + error.Format(), Title(), MB_ICONERROR | MB_OK);
+  ui::ShowError(ErrorContext(), error, Title());
 }
 
 }  // namespace
