@@ -266,7 +266,7 @@ Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, c
       ui::ShowMessage("No fue posible importar ninguna empresa.", kTitle, MB_ICONERROR | MB_OK);
     return Outcome::Done;
   } catch (const AppError& error) {
-    ui::ShowMessage(failureText + kLineBreak + error.Format(), "Cargar empresas", MB_ICONERROR | MB_OK);
+    ui::ShowError(failureText, error, "Cargar empresas");
     ReportSaved(stored, alreadyThere);
     return Outcome::Failed;
   }
@@ -277,8 +277,7 @@ Outcome ClearCatalogue(db::Connection& catalogue) {
     catalogue.Execute("DELETE * FROM Empresas");
     return Outcome::Done;
   } catch (const AppError& error) {
-    ui::ShowMessage(kOpenFailure + std::string(kLineBreak) + error.Format(), "Borrar datos de las empresas",
-                    MB_ICONERROR | MB_OK);
+    ui::ShowError(kOpenFailure, error, "Borrar datos de las empresas");
     return Outcome::Failed;
   }
 }

@@ -41,7 +41,7 @@ void StartCatalogueLoader() {
     folders.scan = folders.ProgramCompanyFolder();
     ShowCatalogueWindow(*catalogue, folders);
   } catch (const AppError& error) {
-    ui::ShowMessage(context + kLineBreak + error.Format(), kTitle, MB_ICONERROR | MB_OK);
+    ui::ShowError(context, error, kTitle);
     CloseCatalogueDatabase();
   }
 }
