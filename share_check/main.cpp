@@ -2,4 +2,4 @@
 
 #include "share_check/modRedXP.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunShareCheckProgram(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunShareCheckFromCommandLine(); }

@@ -116,7 +116,9 @@ void RecreateFiles(const Run& run, const std::vector<FileToRecreate>& files) {
 
 }  // namespace
 
-int RunShareCheckProgram() {
+int RunShareCheckProgram() { return RunProgram(StartShareCheck); }
+
+int RunShareCheckFromCommandLine() {
   return RunWithCommandLine(kCommandLine, [](const ProgramArguments&) { StartShareCheck(); });
 }
 
@@ -135,7 +137,11 @@ void StartShareCheck() {
   run.databaseFolder = ReadDatabaseFolder();
   // A second run, by hand or handed over, while one is under way changes nothing.
   const RunLock lock(kLockPurpose, run.programFolder);
-  if (!lock.held()) return Refuse(run, kAlreadyRunning);
+  if (!lock.held()) {
+    // Handed over, it simply ends: the run under way starts the main program.
+    if (run.unattended && !RunsUnattended()) return;
+    return ShowRefusal(kAlreadyRunning, kProductName);
+  }
 
   const std::vector<FileToRecreate> files = FilesToRecreate(run.programFolder, run.databaseFolder);
   const std::string toolFolder = run.programFolder + kToolFolder;

@@ -2,4 +2,4 @@
 
 #include "user_unlocker/modUS_Desbloq.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunUserUnlockerProgram(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunUserUnlockerFromCommandLine(); }

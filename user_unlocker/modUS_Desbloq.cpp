@@ -21,6 +21,13 @@ const ProgramCommandLine kCommandLine = {
 }  // namespace
 
 int RunUserUnlockerProgram() {
+  const int exitCode = RunProgram(StartUserUnlocker);
+  // However the program ended, the database is let go.
+  CloseCatalogueDatabase();
+  return exitCode;
+}
+
+int RunUserUnlockerFromCommandLine() {
   const int exitCode = RunWithCommandLine(kCommandLine, [](const ProgramArguments&) { StartUserUnlocker(); });
   // However the program ended, the database is let go.
   CloseCatalogueDatabase();

@@ -2,4 +2,4 @@
 
 #include "verifier/modVerif.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunVerifierProgram(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunVerifierFromCommandLine(); }

@@ -102,7 +102,9 @@ void ReportError(const AppError& error) {
 
 }  // namespace
 
-int RunVerifierProgram() {
+int RunVerifierProgram() { return RunProgram(StartVerifier); }
+
+int RunVerifierFromCommandLine() {
   return RunWithCommandLine(kCommandLine, [](const ProgramArguments&) { StartVerifier(); });
 }
 

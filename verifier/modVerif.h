@@ -21,6 +21,9 @@ struct VerifierRun {
 
 // The whole program, as its entry point runs it. Returns the exit code.
 int RunVerifierProgram();
+// The same, as the command line asks: unattended (/silencioso) the repair shows nothing and starts
+// no main program. Returns the exit code (common/program_command_line.h).
+int RunVerifierFromCommandLine();
 
 // The start routine: the type and folder from Tessa110.ina, Velmora.INI or the registry; with
 // no folder named, the registry's when it holds the main program and the default folder does
