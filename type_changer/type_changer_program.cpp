@@ -1,6 +1,7 @@
 #include "type_changer/type_changer_program.h"
 
 #include "common/program_command_line.h"
+#include "common/program_entry.h"
 #include "common/unattended_run.h"
 #include "type_changer/command_line_change.h"
 #include "type_changer/frmTipoInst.h"
@@ -20,7 +21,9 @@ void RunWindow() {
 
 }  // namespace
 
-int RunTypeChangerProgram() {
+int RunTypeChangerProgram() { return RunProgram(RunWindow); }
+
+int RunTypeChangerFromCommandLine() {
   return RunWithCommandLine(kTypeChangerCommandLine, [](const ProgramArguments& arguments) {
     // Unattended the change is applied without the window: none is ever made.
     if (RunsUnattended())

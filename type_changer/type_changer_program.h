@@ -2,6 +2,10 @@
 // the change a command line names, applied without it.
 #pragma once
 
-// The whole program, as its entry point runs it: the window loads, shows and runs until it
-// closes; or, unattended, the change is applied. Returns the exit code.
+// The program as it runs without arguments: the window loads, shows and runs until it closes.
+// Returns the exit code.
 int RunTypeChangerProgram();
+
+// The program as its entry point runs it, reading its command line: without arguments
+// RunTypeChangerProgram's window; unattended the change the arguments name, with no window.
+int RunTypeChangerFromCommandLine();

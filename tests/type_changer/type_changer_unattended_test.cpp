@@ -124,7 +124,7 @@ class TypeChangerCommandLine : public ::testing::Test {
 
   RobotRun Run(std::vector<std::string> arguments, const std::vector<std::string>& script = {}) {
     for (std::string& argument : arguments)
-      if (argument == "/bitacora:REC") argument = "/bitacora:" + RecordPath();
+      if (EndsWithIgnoringCase(argument, ":REC")) argument = argument.substr(0, argument.size() - 3) + RecordPath();
     RobotRun run = RunWithRobot(kProgram, script, {.arguments = arguments});
     EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
     return run;
