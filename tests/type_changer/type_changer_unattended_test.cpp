@@ -289,6 +289,24 @@ TEST_F(TypeChangerCommandLine, TheRecordHoldsTheCopiesBeforeTheSettingsAndTheOut
   for (const RecordLine& line : record.lines) EXPECT_EQ(line.program, "Tsl110_TI");
 }
 
+// As in the window on a Vista-class system: a drive named is taken even when its check refuses
+// it, after its message; with none named and no server found, the run is refused.
+TEST_F(TypeChangerCommandLine, OnVistaTheDriveNamedIsTakenEvenWhenRefused) {
+  StoreString(HKEY_CURRENT_USER, kAppDefaults, L"Version", L"vista");
+  RobotRun run = Run({"/silencioso", "/tipo:RED", "/bitacora:REC"});
+  EXPECT_EQ(run.programExitCode, 1) << run.log;
+  EXPECT_THAT(ReadChangeRecord(RecordPath()).Messages(), ::testing::ElementsAre(kNoServer));
+
+  Prepare("SERVIDOR");
+  run = Run({"/silencioso", "/tipo:RED", "/servidor:d:", "/bitacora:REC"});
+  EXPECT_EQ(run.programExitCode, 0) << run.log;
+  EXPECT_THAT(run.windows, IsEmpty()) << run.log;
+  EXPECT_EQ(Setting("Ubicacion"), "D:\\Tsl\\");
+  EXPECT_EQ(Setting("TipoSeguridad"), "RED");
+  EXPECT_THAT(ReadChangeRecord(RecordPath()).Messages(),
+              ::testing::ElementsAre("La unidad D:\\ es un disco duro local y no es una unidad Conectada a Red"));
+}
+
 // The same change made through the window and from the command line leaves the same machine.
 TEST_F(TypeChangerCommandLine, TheSameChangesAsThroughTheWindow) {
   struct Case {
