@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/company_scan.h"
 #include "common/modVLM_Comun.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -112,10 +112,12 @@ Timing Timed(const std::function<void()>& work) {
   return {SecondsSince(start), ProcessorSeconds() - processor};
 }
 
-void Scan() {
+void Scan(const LoaderFolders& folders) {
   ui::GridModel grid;
   CompanyIdentifiers identifiers(Now);
-  if (SetUpGrid(grid) || ScanCompanyFolder(grid, identifiers)) std::printf("the scan failed\n");
+  if (SetUpGrid(grid) == Outcome::Failed ||
+      ScanCompanyFolder(*CatalogueConnection(), folders, grid, identifiers) == ScanOutcome::Abandoned)
+    std::printf("the scan failed\n");
   RefreshImportMarks(grid, true);
 }
 
@@ -134,11 +136,11 @@ int wmain(int argc, wchar_t** argv) {
   const std::vector<std::string> paths = MakeInstallation(folder, count);
   const double peakBefore = PeakWorkingSetMegabytes();
 
-  SetProgramFolder(folder);
-  SetScanFolder(ProgramCompanyFolder());
+  LoaderFolders folders{folder, ""};
+  folders.scan = folders.ProgramCompanyFolder();
   if (!OpenCatalogueDatabase(folder, CatalogueVersionCheck::None)) return 1;
 
-  const Timing first = Timed(Scan);  // gives every file its identifier
+  const Timing first = Timed([&] { Scan(folders); });  // gives every file its identifier
   std::printf("first scan (writes identifiers): %7.2f s wall, %7.2f s processor\n", first.wall, first.processor);
   const double peakScan = PeakWorkingSetMegabytes();
 
@@ -148,9 +150,9 @@ int wmain(int argc, wchar_t** argv) {
     Timing scan, direct;
     if (round % 2 == 0) {
       direct = Timed([&] { ReadDirectly(paths); });
-      scan = Timed(Scan);
+      scan = Timed([&] { Scan(folders); });
     } else {
-      scan = Timed(Scan);
+      scan = Timed([&] { Scan(folders); });
       direct = Timed([&] { ReadDirectly(paths); });
     }
     std::printf("round %d: scan %7.2f s wall %7.2f s processor; direct reads %7.2f s wall %7.2f s processor\n",

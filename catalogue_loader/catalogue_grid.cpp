@@ -2,66 +2,65 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <optional>
-#include <vector>
 
 #include "base/app_error.h"
 #include "base/text.h"
-#include "common/lookup_pair.h"
 #include "ui/message_box.h"
 #include "ui/pending_events.h"
 
 namespace {
 
-const std::vector<std::string> kColumnKeys = {
-    "EMS_CAT",     "EMS_IMP_CAT0", "EMS_GUID",     "EMS_NOM", "EMS_UBIC",     "EMS_ARCH",      "Separa",
-    "EMS_INC_CAT", "EMS_IMP_CAT1", "EMS_IMP_CAT2", "Separa",  "EMS_DEC_EJER", "EMS_DEC_ULTIMA"};
+using ui::Alignment;
+namespace key = column_key;
 
-// Key, value lists for LookupPair: the group heading (row 0), the column heading (row 1) and
-// the width in twips of every visible column.
-const std::vector<std::string> kGroupHeadings = {
-    "EMS_NOM",      "Empresa",  "EMS_UBIC",     "Empresa",  "EMS_ARCH",     "Empresa",  "EMS_INC_CAT",    "Catálogo",
-    "EMS_IMP_CAT1", "Catálogo", "EMS_IMP_CAT2", "Catálogo", "EMS_DEC_EJER", "Facturas", "EMS_DEC_ULTIMA", "Facturas"};
-const std::vector<std::string> kColumnHeadings = {"EMS_NOM",      "Nombre",    "EMS_UBIC",       "Ubicación",
-                                                  "EMS_ARCH",     "Archivo",   "EMS_INC_CAT",    "Estado",
-                                                  "EMS_IMP_CAT1", "Importar",  "EMS_IMP_CAT2",   "Importar",
-                                                  "EMS_DEC_EJER", "Ejercicio", "EMS_DEC_ULTIMA", "Más Reciente"};
-const std::vector<std::string> kColumnWidths = {
-    "EMS_NOM",      "3000", "EMS_UBIC",     "2000", "EMS_ARCH",     "1300", "EMS_INC_CAT",    "1000",
-    "EMS_IMP_CAT1", "500",  "EMS_IMP_CAT2", "1200", "EMS_DEC_EJER", "900",  "EMS_DEC_ULTIMA", "3000"};
+// A column as laid out: its key (key row), group heading (row 0), column heading (row 1),
+// width in twips and the alignment of its cells.
+struct GridColumn {
+  const char* key;
+  const char *group, *heading;
+  int width;
+  Alignment alignment;
+};
 
-const char* const kDivider = "Separa";
-constexpr int kDividerWidth = 120;
+// A hidden column shows its key as its headings.
+constexpr GridColumn Hidden(const char* columnKey) { return {columnKey, columnKey, columnKey, 0, Alignment::Left}; }
+constexpr GridColumn kDivider = {key::kDivider, ".", ".", 120, Alignment::Centre};
+constexpr int kHiddenColumns = 3;
+
+const GridColumn kColumns[] = {
+    Hidden(key::kCatalogueId),
+    Hidden(key::kImportState),
+    Hidden(key::kIdentifier),
+    {key::kName, "Empresa", "Nombre", 3000, Alignment::Left},
+    {key::kFolder, "Empresa", "Ubicación", 2000, Alignment::Left},
+    {key::kFileName, "Empresa", "Archivo", 1300, Alignment::Left},
+    kDivider,
+    {key::kCatalogueState, "Catálogo", "Estado", 1000, Alignment::Left},
+    {key::kImportCheck, "Catálogo", "Importar", 500, Alignment::Left},
+    {key::kImportText, "Catálogo", "Importar", 1200, Alignment::Left},
+    kDivider,
+    {key::kFiscalYear, "Facturas", "Ejercicio", 900, Alignment::Centre},
+    {key::kLatestInvoice, "Facturas", "Más Reciente", 3000, Alignment::Left},
+};
 
 void ReportError(const std::string& text, const AppError& error) {
   ui::ShowMessage(text + kLineBreak + error.Format(), kWindowCaption, MB_ICONERROR | MB_OK);
 }
 
-void LayOutColumn(ui::GridModel& grid, int column) {
-  const std::string& key = grid.Text(kKeyRow, column);
-  grid.SetColumnAlignment(column, ui::Alignment::Left);
-  const std::string group = LookupPair(key, kGroupHeadings);
-  const bool divider = EqualsIgnoringCase(key, kDivider);
-  if (divider) {
-    grid.SetText(0, column, ".");
-    grid.SetText(1, column, ".");
-    grid.SetColumnWidth(column, kDividerWidth);
-    grid.SetColumnAlignment(column, ui::Alignment::Centre);
-    grid.SetMergesColumn(column, true);
-  } else if (group.empty()) {  // a hidden column
-    grid.SetText(0, column, key);
-    grid.SetText(1, column, key);
-    grid.SetColumnWidth(column, 0);
-  } else {
-    grid.SetText(0, column, group);
-    grid.SetText(1, column, LookupPair(key, kColumnHeadings));
-    grid.SetColumnWidth(column, std::stoi(LookupPair(key, kColumnWidths)));
-    if (EqualsIgnoringCase(key, "EMS_DEC_EJER")) grid.SetColumnAlignment(column, ui::Alignment::Centre);
-  }
+void LayOutColumn(ui::GridModel& grid, int column, const GridColumn& design) {
+  grid.SetText(kKeyRow, column, design.key);
+  grid.SetText(0, column, design.group);
+  grid.SetText(1, column, design.heading);
+  grid.SetColumnWidth(column, design.width);
+  grid.SetColumnAlignment(column, design.alignment);
+  const bool divider = IsDivider(design.key);
+  if (divider) grid.SetMergesColumn(column, true);
   if (column < grid.FixedColumns()) return;
   for (int row : {0, 1}) {
     ui::GridCell& cell = grid.Cell(row, column);
-    cell.alignment = ui::Alignment::Centre;
+    cell.alignment = Alignment::Centre;
     cell.bold = !divider;
     if (divider) cell.foreColour = cell.backColour = grid.colours.emptyArea;
   }
@@ -76,7 +75,9 @@ int ColumnWithKey(const ui::GridModel& grid, const std::string& key) {
   return -1;
 }
 
-bool SetUpGrid(ui::GridModel& grid) {
+bool IsDivider(const std::string& columnKey) { return EqualsIgnoringCase(columnKey, key::kDivider); }
+
+Outcome SetUpGrid(ui::GridModel& grid) {
   try {
     grid.SetFixedRows(0);
     grid.SetRowCount(kHeadingRows);
@@ -84,26 +85,25 @@ bool SetUpGrid(ui::GridModel& grid) {
     grid.userResizesColumns = true;
 
     grid.SetFixedColumns(0);
-    grid.SetColumnCount(static_cast<int>(kColumnKeys.size()));
-    grid.SetFixedColumns(3);
-    for (int column = 0; column < grid.ColumnCount(); ++column) grid.SetText(kKeyRow, column, kColumnKeys[column]);
+    grid.SetColumnCount(static_cast<int>(std::size(kColumns)));
+    grid.SetFixedColumns(kHiddenColumns);
 
     grid.merging = ui::MergeMode::Free;
     grid.fontName = "Arial";
     grid.fontBold = false;
 
     for (int column = 0; column < grid.ColumnCount(); ++column) {
-      LayOutColumn(grid, column);
+      LayOutColumn(grid, column, kColumns[column]);
       ui::ProcessPendingEvents();
     }
 
     grid.SetMergesRow(0, true);
     grid.SetMergesRow(1, true);
     grid.SetRowHeight(kKeyRow, 0);
-    return false;
+    return Outcome::Done;
   } catch (const AppError& error) {
     ReportError("Error al configurar la pantalla de las prestaciones del empleado", error);
-    return true;
+    return Outcome::Failed;
   }
 }
 
@@ -123,7 +123,7 @@ void RefreshImportMarks(ui::GridModel& grid, bool allRows) {
   };
   const int currentRow = grid.CurrentRow(), currentColumn = grid.CurrentColumn();
   try {
-    const int check = ColumnWithKey(grid, "EMS_IMP_CAT1");
+    const int check = ColumnWithKey(grid, key::kImportCheck);
     const int first = allRows ? grid.FixedRows() : currentRow;
     const int last = allRows ? grid.RowCount() - 1 : currentRow;
     for (int row = first; row <= last; ++row) {

@@ -5,7 +5,24 @@
 
 #include <string>
 
+#include "catalogue_loader/loader_outcome.h"
 #include "ui/grid_model.h"
+
+// The keys of the columns, as the hidden key row holds them.
+namespace column_key {
+inline constexpr const char* kCatalogueId = "EMS_CAT";        // IdEmp of the catalogue row, "0" for none
+inline constexpr const char* kImportState = "EMS_IMP_CAT0";   // see kImportStateColumn
+inline constexpr const char* kIdentifier = "EMS_GUID";
+inline constexpr const char* kName = "EMS_NOM";
+inline constexpr const char* kFolder = "EMS_UBIC";
+inline constexpr const char* kFileName = "EMS_ARCH";
+inline constexpr const char* kDivider = "Separa";
+inline constexpr const char* kCatalogueState = "EMS_INC_CAT";
+inline constexpr const char* kImportCheck = "EMS_IMP_CAT1";   // the check box the user clicks
+inline constexpr const char* kImportText = "EMS_IMP_CAT2";
+inline constexpr const char* kFiscalYear = "EMS_DEC_EJER";
+inline constexpr const char* kLatestInvoice = "EMS_DEC_ULTIMA";
+}  // namespace column_key
 
 inline constexpr int kHeadingRows = 3;
 inline constexpr int kKeyRow = 2;
@@ -23,9 +40,11 @@ inline constexpr ui::Colour kRefusalColour = ui::Rgb(255, 0, 0);
 // The column whose key (in the key row) is `key`, letter case ignored; -1 when there is none.
 int ColumnWithKey(const ui::GridModel& grid, const std::string& key);
 
-// Lays the grid out with no data rows. Returns false on success; on failure the error has
-// been reported.
-bool SetUpGrid(ui::GridModel& grid);
+// Whether a column key is that of a divider column.
+bool IsDivider(const std::string& key);
+
+// Lays the grid out with no data rows. On failure the error has been reported.
+Outcome SetUpGrid(ui::GridModel& grid);
 
 // Draws the import marks of every data row (allRows) or of the current row: the check cell's
 // colour and picture and the import text. An empty import state becomes "1".

@@ -1,4 +1,5 @@
-// SaveCatalogue and ClearCatalogue: the loader's changes to the catalogue table Empresas.
+#include "catalogue_loader/catalogue_writer.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -6,9 +7,10 @@
 #include <vector>
 
 #include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/company_row.h"
 #include "common/file_copy.h"
 #include "common/modVLM_Comun.h"
+#include "db/recordset.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -20,20 +22,14 @@ constexpr int kTimeoutSeconds = 30;
 // Companies named one per line in the final message; the rest are counted.
 constexpr size_t kMostNamed = 20;
 
-// A grid row's values, by column key; keys the grid lacks leave text empty.
-struct MarkedCompany {
-  std::string identifier, name, folder, fileName, fiscalYear, latestInvoice;
+// A grid row marked for import.
+struct MarkedCompany : CompanyRow {
   long long written = 0;  // the file's last-write time
 };
 
 MarkedCompany CompanyOfRow(const ui::GridModel& grid, int row) {
-  auto cell = [&](const char* key) {
-    const int column = ColumnWithKey(grid, key);
-    return column < 0 ? std::string() : grid.Text(row, column);
-  };
-  MarkedCompany company{cell("EMS_GUID"), cell("EMS_NOM"),      cell("EMS_UBIC"),
-                        cell("EMS_ARCH"), cell("EMS_DEC_EJER"), cell("EMS_DEC_ULTIMA")};
-  company.written = LastWriteTimeOf(company.folder + company.fileName);
+  MarkedCompany company{ReadCompanyRow(grid, row)};
+  company.written = LastWriteTimeOf(company.Path());
   return company;
 }
 
@@ -116,6 +112,9 @@ std::string IdentifierStoredIn(const std::string& path) {
 // between the copy and the row, or the row was refused). Read once per save, when first needed.
 class UnrecordedCopies {
  public:
+  UnrecordedCopies(db::Connection& catalogue, const std::string& companyFolder)
+      : catalogue_(catalogue), companyFolder_(companyFolder) {}
+
   // A copy of the company's file `source` among them: a file with the company's identifier and
   // the source's last-write time, which a copy keeps. Empty when there is none. (Another file
   // of the company, an older one, is no copy of this one.)
@@ -129,17 +128,16 @@ class UnrecordedCopies {
   }
 
  private:
-  static std::multimap<std::string, std::string> Read() {
+  std::multimap<std::string, std::string> Read() const {
     std::vector<std::string> recorded;
     db::Recordset table;
-    table.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Table);
+    table.Open("Empresas", catalogue_, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Table);
     for (; !table.IsEOF(); table.MoveNext()) recorded.push_back(table.Field("Ubicacion").AsText());
     table.Close();
     std::multimap<std::string, std::string> files;
-    const std::string folder = ProgramCompanyFolder();
     // Every copy a save makes has a name of the first kind.
-    for (const std::string& name : DirectoryEntries(folder + "Tsle*.md*", kAttrNormal)) {
-      const std::string path = folder + name;
+    for (const std::string& name : DirectoryEntries(companyFolder_ + "Tsle*.md*", kAttrNormal)) {
+      const std::string path = companyFolder_ + name;
       bool isRecorded = false;
       for (const std::string& location : recorded) isRecorded = isRecorded || EqualsIgnoringCase(location, path);
       const std::string identifier = isRecorded ? std::string() : IdentifierStoredIn(path);
@@ -148,15 +146,17 @@ class UnrecordedCopies {
     return files;
   }
 
+  db::Connection& catalogue_;
+  const std::string companyFolder_;
   std::optional<std::multimap<std::string, std::string>> files_;
 };
 
 // Copies the company's file into the program company folder when it lies elsewhere, unless an
 // earlier save left a copy of it there without its row: that copy is recorded instead of a
 // second one. The copy appears under its name only when complete and never replaces a file.
-StoredFile StoreCompanyFile(const MarkedCompany& company, UnrecordedCopies& unrecorded) {
-  const std::string companyFolder = ProgramCompanyFolder();
-  const std::string source = company.folder + company.fileName;
+StoredFile StoreCompanyFile(const MarkedCompany& company, const std::string& companyFolder,
+                            UnrecordedCopies& unrecorded) {
+  const std::string source = company.Path();
   std::string target = companyFolder + StoredFileName(company.fileName);
   if (FileExists(target, kAttrNormal, false))
     target = EqualsIgnoringCase(company.folder, companyFolder) ? source : companyFolder + FreeFileName(companyFolder);
@@ -171,9 +171,9 @@ StoredFile StoreCompanyFile(const MarkedCompany& company, UnrecordedCopies& unre
 // The catalogue as it is now, not as it was when the grid was read or the save began: another
 // loader may have stored the company since. A table opened anew, since a keyset's rows are
 // those of its opening; opened and searched as the scan does.
-bool InCatalogue(const std::string& identifier) {
+bool InCatalogue(db::Connection& catalogue, const std::string& identifier) {
   db::Recordset table;
-  table.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
+  table.Open("Empresas", catalogue, db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
   table.Find("GUID_EMS", identifier);
   const bool found = !table.IsEOF();
   table.Close();
@@ -205,7 +205,7 @@ void AddCatalogueRow(db::Recordset& table, const MarkedCompany& company, long fi
 std::string CompanyLines(const std::vector<MarkedCompany>& companies) {
   std::string lines;
   for (size_t i = 0; i < companies.size() && i < kMostNamed; ++i)
-    lines += kLineBreak + companies[i].name + " (" + companies[i].folder + companies[i].fileName + ")";
+    lines += kLineBreak + companies[i].name + " (" + companies[i].Path() + ")";
   if (companies.size() > kMostNamed)
     lines += std::string(kLineBreak) + "y " + std::to_string(companies.size() - kMostNamed) + " más.";
   return lines;
@@ -231,29 +231,30 @@ bool ReportSaved(int stored, const std::vector<MarkedCompany>& alreadyThere) {
 
 }  // namespace
 
-bool SaveCatalogue(const ui::GridModel& grid) {
+Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, const ui::GridModel& grid) {
   std::string failureText = kOpenFailure;
   int stored = 0;
   std::vector<MarkedCompany> alreadyThere;
   db::Recordset table;
   try {
-    table.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
-    UnrecordedCopies unrecorded;
+    table.Open("Empresas", catalogue, db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
+    const std::string companyFolder = folders.ProgramCompanyFolder();
+    UnrecordedCopies unrecorded(catalogue, companyFolder);
     for (const MarkedCompany& company : MarkedCompanies(grid)) {
       // Whatever fails from here on fails for this company.
       failureText = "Error al cargar al catálogo la empresa " + (company.name.empty() ? "" : company.name + " ") +
-                    "del archivo : " + company.folder + company.fileName;
+                    "del archivo : " + company.Path();
       const long fiscalYear = WholeNumber(company.fiscalYear);
       // Stored by another loader since the scan, or from another of its files by this save:
       // nothing is copied or stored twice.
-      if (InCatalogue(company.identifier)) {
+      if (InCatalogue(catalogue, company.identifier)) {
         alreadyThere.push_back(company);
         continue;
       }
       // The row is added only once its file is complete in the program company folder.
-      const StoredFile file = StoreCompanyFile(company, unrecorded);
+      const StoredFile file = StoreCompanyFile(company, companyFolder, unrecorded);
       // Stored by another loader while the file was copied: the copy made for it goes again.
-      if (file.copied && InCatalogue(company.identifier)) {
+      if (file.copied && InCatalogue(catalogue, company.identifier)) {
         DeleteFileQuietly(file.path);
         alreadyThere.push_back(company);
         continue;
@@ -263,21 +264,21 @@ bool SaveCatalogue(const ui::GridModel& grid) {
     }
     if (!ReportSaved(stored, alreadyThere))
       ui::ShowMessage("No fue posible importar ninguna empresa.", kTitle, MB_ICONERROR | MB_OK);
-    return false;
+    return Outcome::Done;
   } catch (const AppError& error) {
     ui::ShowMessage(failureText + kLineBreak + error.Format(), "Cargar empresas", MB_ICONERROR | MB_OK);
     ReportSaved(stored, alreadyThere);
-    return true;
+    return Outcome::Failed;
   }
 }
 
-bool ClearCatalogue() {
+Outcome ClearCatalogue(db::Connection& catalogue) {
   try {
-    OpenCatalogue().Execute("DELETE * FROM Empresas");
-    return false;
+    catalogue.Execute("DELETE * FROM Empresas");
+    return Outcome::Done;
   } catch (const AppError& error) {
     ui::ShowMessage(kOpenFailure + std::string(kLineBreak) + error.Format(), "Borrar datos de las empresas",
                     MB_ICONERROR | MB_OK);
-    return true;
+    return Outcome::Failed;
   }
 }

@@ -1,11 +1,10 @@
-// ReadCompanyFile: one company data file into one grid row.
+#include "catalogue_loader/company_file_reader.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/company_identifier.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/company_row.h"
 #include "common/modVLM_Comun.h"
 
 namespace {
@@ -49,11 +48,18 @@ std::string CompanyIdentifier(db::Connection& company, const std::string& instal
   return identifier;
 }
 
+// What the import column says of a company: nothing for one the catalogue has; for another,
+// whether its file is loaded where it is or copied into the program company folder.
+const char* ImportText(bool inCatalogue, bool inProgramCompanyFolder) {
+  if (inCatalogue) return "-";
+  return inProgramCompanyFolder ? "Cargar al Catálogo" : "Importar Empresa";
+}
+
 }  // namespace
 
-bool ReadCompanyFile(const std::string& path, db::Recordset& catalogue, const std::string& installationCode,
-                     CompanyIdentifiers& identifiers, ui::GridModel& grid, std::string& failureText,
-                     AppError& openError) {
+bool ReadCompanyFile(const std::string& path, const LoaderFolders& folders, db::Recordset& catalogue,
+                     const std::string& installationCode, CompanyIdentifiers& identifiers, ui::GridModel& grid,
+                     std::string& failureText, AppError& openError) {
   db::Connection company;
   try {
     company.Open(JetConnectionText(path, CompanyFilePassword()), kTimeoutSeconds);
@@ -77,34 +83,24 @@ bool ReadCompanyFile(const std::string& path, db::Recordset& catalogue, const st
   const bool inCatalogue = !catalogue.IsEOF();
   const std::string folder = FolderOf(path);
 
-  auto valueOf = [&](const std::string& key) -> std::string {
-    auto is = [&](const char* name) { return EqualsIgnoringCase(key, name); };
-    if (is("EMS_CAT")) return inCatalogue ? catalogue.Field("IdEmp").AsText() : "0";
-    if (is("EMS_IMP_CAT0")) return inCatalogue ? "0" : "1";
-    if (is("EMS_GUID")) return identifier;
-    if (is("EMS_NOM")) return companyTable.Field("NombreEmp").AsText();
-    if (is("EMS_UBIC")) return folder;
-    if (is("EMS_ARCH")) return FileNameOf(path);
-    if (is("Separa")) return ".";
-    if (is("EMS_INC_CAT")) return inCatalogue ? "En Catálogo" : "-";
-    if (is("EMS_IMP_CAT2")) {
-      if (inCatalogue) return "-";
-      return EqualsIgnoringCase(folder, ProgramCompanyFolder()) ? "Cargar al Catálogo" : "Importar Empresa";
-    }
-    if (is("EMS_DEC_EJER")) return FormatDigits(companyTable.Field("EjercicioAct"), 4);
-    if (is("EMS_DEC_ULTIMA")) return latestInvoice;
-    return {};  // EMS_IMP_CAT1: the check picture goes here
-  };
-
-  for (int column = 0; column < grid.ColumnCount(); ++column) {
-    const std::string key = grid.Text(kKeyRow, column);
-    if (EqualsIgnoringCase(key, "Separa")) {
-      // A blank divider: text and background in the colour of the area outside the cells.
-      grid.SetCurrentColumn(column);
-      ui::GridCell& cell = grid.Cell(row, column);
-      cell.foreColour = cell.backColour = grid.colours.emptyArea;
-    }
-    grid.SetText(row, column, valueOf(key));
+  // Filled in the order of the grid's columns, so that a failure leaves the row with the texts
+  // of the columns before it.
+  CompanyRow read;
+  try {
+    read.catalogueId = inCatalogue ? catalogue.Field("IdEmp").AsText() : "0";
+    read.importState = std::string(inCatalogue ? "0" : "1");  // GCC 12 wrongly warns (-Wrestrict) of a bare literal
+    read.identifier = identifier;
+    read.name = companyTable.Field("NombreEmp").AsText();
+    read.folder = folder;
+    read.fileName = FileNameOf(path);
+    read.catalogueState = inCatalogue ? "En Catálogo" : "-";
+    read.importText = ImportText(inCatalogue, EqualsIgnoringCase(folder, folders.ProgramCompanyFolder()));
+    read.fiscalYear = FormatDigits(companyTable.Field("EjercicioAct"), 4);
+    read.latestInvoice = latestInvoice;
+  } catch (const AppError&) {
+    WriteCompanyRow(grid, row, read);
+    throw;
   }
+  WriteCompanyRow(grid, row, read);
   return true;
 }

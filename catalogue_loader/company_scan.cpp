@@ -1,8 +1,8 @@
-// ScanCompanyFolder: the grid's rows from the company data files of the scan folder.
+#include "catalogue_loader/company_scan.h"
+
 #include <vector>
 
-#include "catalogue_loader/company_identifier.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/company_file_reader.h"
 #include "common/modVLM_Comun.h"
 #include "db/companion_files.h"
 #include "ui/message_box.h"
@@ -16,15 +16,15 @@ const char* const kFilePatterns[] = {"Tsle*.md*", "TslrE*.md*"};
 // The main program's own database beside the catalogue: the model every new company is made
 // from. It matches the pattern of company files, but reading it as one would stamp it with an
 // identifier that every company made from it would then share.
-bool IsModelCompany(const std::string& folder, const std::string& name) {
-  return EqualsIgnoringCase(name, kSecondDatabaseFile) && IsSameFile(folder + name, ProgramFolder() + name);
+bool IsModelCompany(const LoaderFolders& folders, const std::string& name) {
+  return EqualsIgnoringCase(name, kSecondDatabaseFile) && IsSameFile(folders.scan + name, folders.program + name);
 }
 
-std::vector<std::string> CompanyFilesOf(const std::string& folder) {
+std::vector<std::string> CompanyFilesOf(const LoaderFolders& folders) {
   std::vector<std::string> paths;
   for (const char* pattern : kFilePatterns)
-    for (const std::string& name : DirectoryEntries(folder + pattern, kAttrNormal))
-      if (!db::IsEngineCompanionFile(name) && !IsModelCompany(folder, name)) paths.push_back(folder + name);
+    for (const std::string& name : DirectoryEntries(folders.scan + pattern, kAttrNormal))
+      if (!db::IsEngineCompanionFile(name) && !IsModelCompany(folders, name)) paths.push_back(folders.scan + name);
   return paths;
 }
 
@@ -37,35 +37,36 @@ bool SkipFileThatDidNotOpen(const std::string& failureText, const AppError& erro
 
 }  // namespace
 
-bool ScanCompanyFolder(ui::GridModel& grid, CompanyIdentifiers& identifiers) {
+ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& folders, ui::GridModel& grid,
+                              CompanyIdentifiers& identifiers) {
   std::string failureText = "Error al abrir la base de datos de la seleccion de empresas";
-  db::Recordset catalogue;
+  db::Recordset table;
   try {
-    catalogue.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::Pessimistic,
+    table.Open("Empresas", catalogue, db::CursorType::Keyset, db::LockType::Pessimistic,
                    db::CommandType::Table);
     grid.SetRowCount(grid.FixedRows());
     const std::string installationCode = InstallationCode();
-    const bool catalogueHasRows = !catalogue.IsEOF();
+    const bool catalogueHasRows = !table.IsEOF();
 
-    const std::vector<std::string> paths = CompanyFilesOf(ScanFolder());
+    const std::vector<std::string> paths = CompanyFilesOf(folders);
     if (paths.empty()) {
       ui::ShowMessage(std::string("No se pueden localizar empresas ni respaldos del programa ") + kProductName +
                           " en la carpeta seleccionada",
                       kTitle, MB_ICONERROR | MB_OK);
-      return false;
+      return ScanOutcome::Completed;
     }
 
     for (const std::string& path : paths) {
-      if (catalogueHasRows) catalogue.MoveFirst();
+      if (catalogueHasRows) table.MoveFirst();
       failureText = "Error al abrir el archivo : " + path;
       AppError openError;
-      if (!ReadCompanyFile(path, catalogue, installationCode, identifiers, grid, failureText, openError) &&
+      if (!ReadCompanyFile(path, folders, table, installationCode, identifiers, grid, failureText, openError) &&
           !SkipFileThatDidNotOpen(failureText, openError))
-        return true;
+        return ScanOutcome::Abandoned;
     }
-    return false;
+    return ScanOutcome::Completed;
   } catch (const AppError& error) {
     ui::ShowMessage(failureText + kLineBreak + error.Format(), kTitle, MB_ICONERROR | MB_OK);
-    return true;
+    return ScanOutcome::Abandoned;
   }
 }

@@ -1,7 +1,9 @@
 #include "catalogue_loader/frmEMS_Cargar.h"
 
 #include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/catalogue_removal.h"
+#include "catalogue_loader/catalogue_writer.h"
+#include "catalogue_loader/company_row.h"
 #include "common/modVLM_Comun.h"
 #include "ui/message_box.h"
 #include "ui/twips.h"
@@ -47,23 +49,13 @@ const std::vector<ui::MenuEntryDesign> kEliminarMenu = {
     {303, "Elim_EMS", "Remover los datos de la \"Selección de Empresas\""},
 };
 
-// A keyed command of the toolbar: a button or an entry of the Eliminar menu.
-struct ToolbarCommand {
-  int command;
-  std::string key;
-  bool menuEntry;
-};
-
-// The window's one pairing of the toolbar's keys with their command ids, from the designs above.
-std::vector<ToolbarCommand> ToolbarCommands() {
-  std::vector<ToolbarCommand> commands;
-  for (const ui::ToolbarButtonDesign& button : kButtons)
-    if (button.command != 0) commands.push_back({button.command, button.key, false});
-  for (const ui::MenuEntryDesign& entry : kEliminarMenu) commands.push_back({entry.command, entry.key, true});
-  return commands;
-}
-
 bool Is(const std::string& key, const char* name) { return EqualsIgnoringCase(key, name); }
+
+bool IsEliminarMenuEntry(const std::string& key) {
+  for (const ui::MenuEntryDesign& entry : kEliminarMenu)
+    if (Is(key, entry.key.c_str())) return true;
+  return false;
+}
 
 std::unique_ptr<frmEMS_Cargar>& TheWindow() {
   static std::unique_ptr<frmEMS_Cargar> window;
@@ -72,13 +64,8 @@ std::unique_ptr<frmEMS_Cargar>& TheWindow() {
 
 }  // namespace
 
-int CommandOfKey(const std::string& key) {
-  for (const ToolbarCommand& command : ToolbarCommands())
-    if (Is(command.key, key.c_str())) return command.command;
-  return 0;
-}
-
-frmEMS_Cargar::frmEMS_Cargar() : imlChk_(kCheckSize, kCheckSize) {
+frmEMS_Cargar::frmEMS_Cargar(db::Connection& catalogue, LoaderFolders folders)
+    : catalogue_(catalogue), folders_(std::move(folders)), imlChk_(kCheckSize, kCheckSize) {
   font_ = ui::CreateFontOf(kFont);
   imlChk_.Add("Chk_Ok", static_cast<HBITMAP>(ui::CheckBoxPicture(true, kCheckSize).get()));
   imlChk_.Add("Chk_No", static_cast<HBITMAP>(ui::CheckBoxPicture(false, kCheckSize).get()));
@@ -102,9 +89,9 @@ frmEMS_Cargar::frmEMS_Cargar() : imlChk_(kCheckSize, kCheckSize) {
   grdEMS_->onClick = [this] { grdEMS_Click(); };
 
   // Form_Load: a command like any other, so that nothing of the user runs in the middle of it.
-  bool failed = true;
-  RunCommand([&] { failed = subCtrIni(); });
-  if (failed) {
+  Outcome loaded = Outcome::Failed;
+  RunCommand([&] { loaded = subCtrIni(); });
+  if (loaded == Outcome::Failed) {
     Destroy();
     throw RuntimeError(RuntimeErrorKind::ObjectUnloaded);
   }
@@ -117,22 +104,22 @@ void frmEMS_Cargar::ReportError(const std::string& text, const AppError& error) 
   ui::ShowMessage(text + kLineBreak + error.Format(), kWindowCaption, MB_ICONERROR | MB_OK, handle());
 }
 
-bool frmEMS_Cargar::subCtrIni() {
-  bool failed = true;
-  if (!SetUpGrid(grid_)) {
+Outcome frmEMS_Cargar::subCtrIni() {
+  Outcome outcome = SetUpGrid(grid_);
+  if (outcome == Outcome::Done) {
     Form_Resize();
-    failed = ScanFolderIntoGrid();
+    if (ScanFolderIntoGrid() == ScanOutcome::Abandoned) outcome = Outcome::Failed;
   }
   grdEMS_->ModelChanged();
-  return failed;
+  return outcome;
 }
 
-bool frmEMS_Cargar::ScanFolderIntoGrid() {
-  const bool abandoned = ScanCompanyFolder(grid_, identifiers_);
-  if (!abandoned) RefreshImportMarks(grid_, true);
+ScanOutcome frmEMS_Cargar::ScanFolderIntoGrid() {
+  const ScanOutcome scan = ScanCompanyFolder(catalogue_, folders_, grid_, identifiers_);
+  if (scan == ScanOutcome::Completed) RefreshImportMarks(grid_, true);
   // However the scan ended, the highlight and the toolbar follow the rows the grid now has.
   HighlightCurrentCell();
-  return abandoned;
+  return scan;
 }
 
 void frmEMS_Cargar::HighlightCurrentCell() {
@@ -199,7 +186,7 @@ void frmEMS_Cargar::grdEMS_EnterCell() { HighlightCurrentCell(); }
 
 void frmEMS_Cargar::grdEMS_Click() {
   try {
-    if (grid_.CurrentColumn() == ColumnWithKey(grid_, "EMS_IMP_CAT1")) {
+    if (grid_.CurrentColumn() == ColumnWithKey(grid_, column_key::kImportCheck)) {
       std::string& state = grid_.Cell(grid_.CurrentRow(), kImportStateColumn).text;
       if (state == "1") {
         state = "2";
@@ -220,14 +207,15 @@ void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
         MessageBeep(MB_OK);
         return;
       }
-      SaveCatalogue(grid_);
+      // The window closes after a save, also one that failed: the failure has been reported.
+      SaveCatalogue(catalogue_, folders_, grid_);
       Destroy();
     } else if (Is(key, "Explorar")) {
       std::string folder =
-          BrowseForFolder(handle(), "Selecciona la carpeta donde se encuentran las empresas.", ScanFolder());
+          BrowseForFolder(handle(), "Selecciona la carpeta donde se encuentran las empresas.", folders_.scan);
       if (folder.empty()) return;
       AddTrailingBackslash(folder);
-      SetScanFolder(folder);
+      folders_.scan = folder;
       ScanFolderIntoGrid();
     } else if (Is(key, "Eliminar")) {
       tbarEMS_ButtonMenuClick("Elim_EMA");
@@ -265,10 +253,8 @@ void frmEMS_Cargar::tbarEMS_ButtonMenuClick(const std::string& key) {
   if (Is(key, "Elim_EMA")) {
     if (!confirmed("¿ Deseas eliminar físicamente el archivo seleccionado ?", MB_DEFBUTTON2)) return;
     // Only a company row names a file: a heading row's texts are no path.
-    std::string file;
-    const int row = grid_.CurrentRow(), folderColumn = ColumnWithKey(grid_, "EMS_UBIC");
-    if (row >= grid_.FixedRows() && folderColumn >= 0 && folderColumn + 1 < grid_.ColumnCount())
-      file = grid_.Text(row, folderColumn) + grid_.Text(row, folderColumn + 1);
+    const int row = grid_.CurrentRow();
+    const std::string file = row >= grid_.FixedRows() ? ReadCompanyRow(grid_, row).Path() : std::string();
     if (file.empty()) {
       ui::ShowMessage("No se puede localizar el nombre del archivo", kWindowCaption, MB_ICONERROR | MB_OK, handle());
       return;
@@ -287,7 +273,7 @@ void frmEMS_Cargar::tbarEMS_ButtonMenuClick(const std::string& key) {
     RemoveSelectedCompany();
   } else if (Is(key, "Elim_EMS")) {
     if (!confirmed("¿ Deseas eliminar TODOS los datos de la selección de empresas ?", MB_DEFBUTTON1)) return;
-    ClearCatalogue();
+    ClearCatalogue(catalogue_);  // a failure has been reported; the rescan shows what the catalogue holds
     subCtrIni();
   }
 }
@@ -300,14 +286,11 @@ void frmEMS_Cargar::RemoveSelectedCompany() {
     ui::ShowMessage("No se puede localizar la empresa seleccionada", kWindowCaption, MB_ICONERROR | MB_OK, handle());
     return;
   }
-  auto cell = [&](const char* columnKey) {
-    const int column = ColumnWithKey(grid_, columnKey);
-    return column < 0 ? std::string() : grid_.Text(row, column);
-  };
-  const std::string name = cell("EMS_NOM"), file = cell("EMS_UBIC") + cell("EMS_ARCH");
-  const std::string company = name.empty() ? file : name;
+  const CompanyRow selected = ReadCompanyRow(grid_, row);
+  const std::string file = selected.Path();
+  const std::string company = selected.name.empty() ? file : selected.name;
   double catalogueId = 0;
-  if (grid_.Text(row, kImportStateColumn) != "0" || !ParseNumber(cell("EMS_CAT"), catalogueId)) {
+  if (selected.importState != "0" || !ParseNumber(selected.catalogueId, catalogueId)) {
     ui::ShowMessage("La empresa " + company + " no se encuentra en la selección de empresas.", kWindowCaption,
                     MB_ICONERROR | MB_OK, handle());
     return;
@@ -316,7 +299,7 @@ void frmEMS_Cargar::RemoveSelectedCompany() {
                                kLineBreak + "Su archivo " + file + " no se eliminará.";
   if (ui::ShowMessage(question, kWindowCaption, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, handle()) != IDYES) return;
   try {
-    if (!RemoveFromCatalogue(cell("EMS_GUID"), static_cast<long>(catalogueId)))
+    if (!RemoveFromCatalogue(catalogue_, selected.identifier, static_cast<long>(catalogueId)))
       ui::ShowMessage("La empresa " + company + " ya no se encuentra en la selección de empresas.", kWindowCaption,
                       MB_ICONERROR | MB_OK, handle());
   } catch (const AppError& error) {
@@ -331,13 +314,11 @@ LRESULT frmEMS_Cargar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       if (wParam != SIZE_MINIMIZED && grdEMS_) Form_Resize();
       break;
     case WM_COMMAND: {
-      for (const ToolbarCommand& command : ToolbarCommands()) {
-        if (command.command != LOWORD(wParam)) continue;
-        if (command.menuEntry) {
-          tbarEMS_ButtonMenuClick(command.key);
-        } else {
-          tbarEMS_ButtonClick(command.key);
-        }
+      const std::string key = tbarEMS_ ? tbarEMS_->KeyOf(LOWORD(wParam)) : std::string();
+      if (IsEliminarMenuEntry(key)) {
+        tbarEMS_ButtonMenuClick(key);
+      } else if (!key.empty()) {
+        tbarEMS_ButtonClick(key);
       }
       if (grdEMS_) grdEMS_->ModelChanged();
       return 0;
@@ -354,8 +335,8 @@ LRESULT frmEMS_Cargar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
   return Form::HandleMessage(message, wParam, lParam);
 }
 
-void ShowCatalogueWindow() {
-  TheWindow() = std::make_unique<frmEMS_Cargar>();
+void ShowCatalogueWindow(db::Connection& catalogue, const LoaderFolders& folders) {
+  TheWindow() = std::make_unique<frmEMS_Cargar>(catalogue, folders);
   TheWindow()->Show(SW_SHOWMAXIMIZED);
 }
 

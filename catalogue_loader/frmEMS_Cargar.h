@@ -8,27 +8,31 @@
 #include "base/app_error.h"
 #include "base/clock.h"
 #include "catalogue_loader/company_identifier.h"
+#include "catalogue_loader/company_scan.h"
+#include "catalogue_loader/loader_folders.h"
+#include "catalogue_loader/loader_outcome.h"
+#include "db/connection.h"
 #include "ui/form.h"
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"
 #include "ui/image_list.h"
 #include "ui/toolbar.h"
 
-// Control ids of the window and command ids of the toolbar's buttons and menu entries.
+// Control ids of the window.
 inline constexpr int kToolbarId = 100;
 inline constexpr int kGridId = 101;
-// The command id of a button or menu entry key ("Guardar", "Elim_EMA"...); 0 for none.
-int CommandOfKey(const std::string& key);
 
 class frmEMS_Cargar : public ui::Form {
  public:
-  // Creates the window, hidden, and loads it: subCtrIni lays out the grid and scans the scan
-  // folder. When that fails the window unloads itself and the constructor throws AppError 364.
-  frmEMS_Cargar();
+  // Creates the window, hidden, on the open catalogue and the folders, and loads it: subCtrIni
+  // lays out the grid and scans the scan folder. When that fails the window unloads itself and
+  // the constructor throws AppError 364. Its unload closes the catalogue connection.
+  frmEMS_Cargar(db::Connection& catalogue, LoaderFolders folders);
   ~frmEMS_Cargar() override;
 
-  // Lays the grid out, scans the scan folder and draws the marks; true on failure.
-  bool subCtrIni();
+  // Lays the grid out, scans the scan folder and draws the marks; Failed when the grid could
+  // not be laid out or the scan was abandoned.
+  Outcome subCtrIni();
   // Moves the highlight to the current cell (no other cell keeps one) and sets the toolbar's
   // states.
   void HighlightCurrentCell();
@@ -42,6 +46,8 @@ class frmEMS_Cargar : public ui::Form {
   ui::GridModel& grid() { return grid_; }
   ui::GridView& grdEMS() { return *grdEMS_; }
   ui::Toolbar& tbarEMS() { return *tbarEMS_; }
+  // The program folder, and the scan folder as "Explorar" last chose it.
+  const LoaderFolders& folders() const { return folders_; }
   // While the window works on the grid (one of its commands runs), the grid takes no clicks or
   // keys and the toolbar no commands; a close waits for the command's end.
   bool busy() const { return CommandRunning(); }
@@ -51,12 +57,14 @@ class frmEMS_Cargar : public ui::Form {
   void Form_Resize();
   void grdEMS_EnterCell();
   void grdEMS_Click();
-  // Scans the scan folder into the laid-out grid and draws its marks; true when the scan was
-  // abandoned. Either way the highlight and the toolbar then follow the new rows.
-  bool ScanFolderIntoGrid();
+  // Scans the scan folder into the laid-out grid and draws its marks. Either way the highlight
+  // and the toolbar then follow the new rows.
+  ScanOutcome ScanFolderIntoGrid();
   void ReportError(const std::string& text, const AppError& error);
   void RemoveSelectedCompany();
 
+  db::Connection& catalogue_;
+  LoaderFolders folders_;
   ui::GridModel grid_;
   // Identifiers given to files by every scan of this window, so that they differ across rescans.
   CompanyIdentifiers identifiers_{Now};
@@ -69,7 +77,7 @@ class frmEMS_Cargar : public ui::Form {
 // Creates and shows the window, maximised, not modal, without an owner. Loading it lays out
 // the grid and scans the scan folder; when that fails the window unloads itself (closing the
 // catalogue connection) and the showing fails with AppError 364.
-void ShowCatalogueWindow();
+void ShowCatalogueWindow(db::Connection& catalogue, const LoaderFolders& folders);
 
 // Runs the window until it closes; returns at once when no window is open.
 void RunCatalogueWindow();

@@ -1,36 +1,18 @@
 #include "catalogue_loader/modEMS_Cargar.h"
 
+#include <string>
+
+#include "base/app_error.h"
 #include "catalogue_loader/frmEMS_Cargar.h"
+#include "catalogue_loader/loader_folders.h"
 #include "common/modVLM_Comun.h"
 #include "ui/message_box.h"
 
 namespace {
 
-struct LoaderState {
-  std::string programFolder;
-  std::string scanFolder;
-};
-
-LoaderState& State() {
-  static LoaderState state;
-  return state;
-}
-
 const char* const kTitle = "Selección de Empresas";
 
 }  // namespace
-
-const std::string& ProgramFolder() { return State().programFolder; }
-void SetProgramFolder(const std::string& folder) { State().programFolder = folder; }
-const std::string& ScanFolder() { return State().scanFolder; }
-void SetScanFolder(const std::string& folder) { State().scanFolder = folder; }
-std::string ProgramCompanyFolder() { return ProgramFolder() + "Empresas\\"; }
-
-db::Connection& OpenCatalogue() {
-  db::Connection* connection = CatalogueConnection();
-  if (!connection) throw RuntimeError(RuntimeErrorKind::ObjectNotSet);
-  return *connection;
-}
 
 int RunLoaderProgram() {
   const int exitCode = RunProgram([] {
@@ -45,17 +27,19 @@ int RunLoaderProgram() {
 void StartCatalogueLoader() {
   std::string context = std::string("Error al cargar los datos iniciales del ") + kProductName;
   try {
-    const std::string location = ReadProgramFolder();
-    if (!FileExists(location + kMainProgramFile, kAttrNormal, false)) {
+    LoaderFolders folders;
+    folders.program = ReadProgramFolder();
+    if (!FileExists(folders.program + kMainProgramFile, kAttrNormal, false)) {
       ui::ShowMessage("No se puede localizar el archivo del programa", kTitle, MB_ICONERROR | MB_OK);
       return;
     }
-    SetProgramFolder(location);
 
     context = "Error al cargar los datos de las empresas.";
-    if (!OpenCatalogueDatabase(ProgramFolder(), CatalogueVersionCheck::None)) return;
-    SetScanFolder(ProgramCompanyFolder());
-    ShowCatalogueWindow();
+    if (!OpenCatalogueDatabase(folders.program, CatalogueVersionCheck::None)) return;
+    db::Connection* catalogue = CatalogueConnection();
+    if (!catalogue) throw RuntimeError(RuntimeErrorKind::ObjectNotSet);
+    folders.scan = folders.ProgramCompanyFolder();
+    ShowCatalogueWindow(*catalogue, folders);
   } catch (const AppError& error) {
     ui::ShowMessage(context + kLineBreak + error.Format(), kTitle, MB_ICONERROR | MB_OK);
     CloseCatalogueDatabase();

@@ -70,8 +70,10 @@ void WriteLine(const std::string& kind, const std::string& what, const std::stri
   Record& record = TheRecord();
   if (!record.started) return;
   std::string line = FormatIsoDateTime(Now());
-  for (const std::string& field : {record.machine, record.user, record.program, kind, what, before, after})
-    line += "\t" + Field(field);
+  for (const std::string& field : {record.machine, record.user, record.program, kind, what, before, after}) {
+    line += '\t';
+    line += Field(field);
+  }
   line += "\r\n";
 
   HANDLE file = OpenAlone(record.path);
@@ -82,7 +84,9 @@ void WriteLine(const std::string& kind, const std::string& what, const std::stri
   LARGE_INTEGER size = {};
   const LARGE_INTEGER none = {};
   const bool sized = GetFileSizeEx(file, &size);
-  const std::string text = (sized && size.QuadPart == 0 ? kByteOrderMark : "") + line;
+  std::string text;
+  if (sized && size.QuadPart == 0) text = kByteOrderMark;
+  text += line;
   DWORD written = 0;
   const bool ok = sized && SetFilePointerEx(file, none, nullptr, FILE_END) &&
                   WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
@@ -100,6 +104,8 @@ void StartChangeRecord(const std::string& path, const std::string& program) {
 void EndChangeRecord() { TheRecord() = {}; }
 
 bool ChangeRecordStarted() { return TheRecord().started; }
+
+std::string ChangeRecordPath() { return TheRecord().started ? Narrow(TheRecord().path) : std::string(); }
 
 void RecordChange(const std::string& what, const std::string& before, const std::string& after) {
   WriteLine("cambio", what, before, after);

@@ -24,6 +24,8 @@ void StartChangeRecord(const std::string& path, const std::string& program);
 // Ends the record: later calls do nothing again.
 void EndChangeRecord();
 bool ChangeRecordStarted();
+// The record's file; empty while none is started.
+std::string ChangeRecordPath();
 
 // A change: what changed (a settings value, a registry value, a folder, a file, ...), its value
 // before and after ("" where it did not exist).

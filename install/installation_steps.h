@@ -21,5 +21,6 @@ void CreateInstallationShortcuts(const std::string& programFolder, std::string& 
 // The end of an installation change: for a server type on Windows 2000 or later, with the
 // share check in the program folder, SharedCheck = "Instalacion" (so that it runs unattended
 // and starts the main program itself) and the share check; otherwise the main program.
-// Neither is waited for; a start the system refuses is not reported.
+// Neither is waited for; a start the system refuses is not reported. Unattended, the main program
+// is not started and the share check runs unattended too, waited for, its outcome noted.
 void StartNextProgram(const std::string& installationType, const std::string& programFolder);

@@ -8,12 +8,14 @@
 #include "common/installation_types.h"
 #include "common/product.h"
 #include "common/program_entry.h"
+#include "common/program_command_line.h"
 #include "common/program_folder.h"
 #include "common/program_start.h"
 #include "common/run_lock.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 #include "common/suite_programs.h"
+#include "common/unattended_run.h"
 #include "share_check/file_recreation.h"
 #include "share_check/frmIniciando.h"
 #include "ui/message_box.h"
@@ -22,6 +24,14 @@
 namespace {
 
 constexpr double kUnattendedWaitSeconds = 3;
+
+const ProgramCommandLine kCommandLine = {
+    "Tsl110_redXP",
+    {},
+    "Tsl110_redXP.exe [/silencioso] [/bitacora:ARCHIVO]\r\n\r\n"
+    "/silencioso  efectúa la Verificación de Compartición sin preguntar, sin mostrar ninguna ventana y sin "
+    "iniciar el programa al terminar.",
+};
 // One run at a time per installation, from the first look at its files to the last change.
 const char* const kLockPurpose = "Tsl110_redXP";
 
@@ -77,18 +87,21 @@ struct Run {
   std::string databaseFolder;
 };
 
-// The end of an unattended run: the main program takes over when it is there.
+// The end of a handed-over run: the main program takes over when it is there. A run from an
+// administrator's command line starts nothing.
 void Finish(const Run& run) {
+  if (RunsUnattended()) return;
   const std::string mainProgram = run.programFolder + kMainProgramFile;
   if (IsPresent(mainProgram)) StartProgram(mainProgram);
 }
 
-// A refused check: the message in an interactive run, the finish in an unattended one.
+// A refused check: the message in an interactive run (recorded only, from a command line), the
+// finish in a handed-over one.
 void Refuse(const Run& run, const std::string& message) {
-  if (run.unattended) {
+  if (run.unattended && !RunsUnattended()) {
     Finish(run);
   } else {
-    ui::ShowMessage(message, kProductName, MB_ICONERROR | MB_OK);
+    ShowRefusal(message, kProductName);
   }
 }
 
@@ -103,11 +116,16 @@ void RecreateFiles(const Run& run, const std::vector<FileToRecreate>& files) {
 
 }  // namespace
 
-int RunShareCheckProgram() { return RunProgram(StartShareCheck); }
+int RunShareCheckProgram() {
+  return RunWithCommandLine(kCommandLine, [](const ProgramArguments&) { StartShareCheck(); });
+}
 
 void StartShareCheck() {
   Run run;
-  if (MarksUnattended(ReadSetting(kInstallSection, kSharedCheckKey))) {
+  if (RunsUnattended()) {
+    // Whoever runs it waits for its end: nothing to wait for.
+    run.unattended = true;
+  } else if (MarksUnattended(ReadSetting(kInstallSection, kSharedCheckKey))) {
     run.unattended = true;
     ui::ProcessPendingEvents();
     WaitSeconds(kUnattendedWaitSeconds);
@@ -117,10 +135,7 @@ void StartShareCheck() {
   run.databaseFolder = ReadDatabaseFolder();
   // A second run, by hand or handed over, while one is under way changes nothing.
   const RunLock lock(kLockPurpose, run.programFolder);
-  if (!lock.held()) {
-    if (!run.unattended) ui::ShowMessage(kAlreadyRunning, kProductName, MB_ICONERROR | MB_OK);
-    return;
-  }
+  if (!lock.held()) return Refuse(run, kAlreadyRunning);
 
   const std::vector<FileToRecreate> files = FilesToRecreate(run.programFolder, run.databaseFolder);
   const std::string toolFolder = run.programFolder + kToolFolder;
@@ -143,16 +158,19 @@ void StartShareCheck() {
   const std::vector<LeftoverCopy> kept = PutBackLeftoverCopies(files, leftovers, toolFolder);
   if (!kept.empty()) ui::ShowMessage(KeptCopies(kept), kProductName, MB_ICONERROR | MB_OK);
 
-  auto window = std::make_unique<frmIniciando>();
-  window->SetTitle(WindowCaption());
-  PaintProgress(window->picStatus(), 1, "Validando", false);
-  window->Show();
+  std::unique_ptr<frmIniciando> window;
+  if (!RunsUnattended()) {
+    window = std::make_unique<frmIniciando>();
+    window->SetTitle(WindowCaption());
+    PaintProgress(window->picStatus(), 1, "Validando", false);
+    window->Show();
+  }
 
   try {
     RecreateFiles(run, files);
   } catch (const RecreationFailure& failure) {
     // The remaining files are left alone, SharedCheck keeps its value and nothing is started.
-    ui::ShowMessage(NotRecreated(failure), kProductName, MB_ICONERROR | MB_OK, window->handle());
+    ui::ShowMessage(NotRecreated(failure), kProductName, MB_ICONERROR | MB_OK, window ? window->handle() : nullptr);
     return;
   }
 

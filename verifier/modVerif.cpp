@@ -13,16 +13,26 @@
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/program_entry.h"
+#include "common/program_command_line.h"
 #include "common/program_folder.h"
 #include "common/program_start.h"
 #include "common/registry.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 #include "common/shared_messages.h"
+#include "common/unattended_run.h"
 #include "common/windows_version.h"
 #include "ui/message_box.h"
 
 namespace {
+
+const ProgramCommandLine kCommandLine = {
+    "Tsl110_Verif",
+    {},
+    "Tsl110_Verif.exe [/silencioso] [/bitacora:ARCHIVO]\r\n\r\n"
+    "/silencioso  repara la instalación sin mostrar ninguna ventana ni iniciar el programa; en un servidor "
+    "efectúa también la Verificación de Compartición y espera su resultado.",
+};
 
 std::string Title() { return "Verificación de la instalación de " + ProductNameAndVersion(); }
 std::string ErrorContext() { return "Error al verificar la instalación de " + ProductNameAndVersion(); }
@@ -77,13 +87,13 @@ void Verify() {
   if (run.programFolder.empty()) run.programFolder = FolderWithoutSettings(run);
 
   if (!IsKnownType(run.installationType)) {
-    ui::ShowMessage(NotInstalledMessage(302), kProductName, MB_ICONERROR | MB_OK);
+    ShowRefusal(NotInstalledMessage(302), kProductName);
     return;
   }
 
   RepairInstallation(run);
   pfaVerifDAO(DaoCheckCaller::Verifier);
-  if (!run.mainProgramStarted) StartProgram(run.programFolder + kMainProgramFile);
+  if (!run.mainProgramStarted && !RunsUnattended()) StartProgram(run.programFolder + kMainProgramFile);
 }
 
 void ReportError(const AppError& error) {
@@ -92,7 +102,9 @@ void ReportError(const AppError& error) {
 
 }  // namespace
 
-int RunVerifierProgram() { return RunProgram(StartVerifier); }
+int RunVerifierProgram() {
+  return RunWithCommandLine(kCommandLine, [](const ProgramArguments&) { StartVerifier(); });
+}
 
 void StartVerifier() {
   try {

@@ -1,7 +1,9 @@
-// SetUpGrid and RefreshImportMarks on the grid model.
+// SetUpGrid, RefreshImportMarks and the company rows on the grid model.
 #include "catalogue_loader/catalogue_grid.h"
 
 #include <windows.h>
+
+#include "catalogue_loader/company_row.h"
 
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -14,7 +16,7 @@ using ui::CellBlock;
 
 TEST(CatalogueGrid, SetUpGridLaysOutTheThirteenKeyedColumns) {
   ui::GridModel grid;
-  ASSERT_FALSE(SetUpGrid(grid));
+  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.FixedRows(), 3);
   EXPECT_EQ(grid.FixedColumns(), 3);
@@ -84,10 +86,10 @@ TEST(CatalogueGrid, SetUpGridLaysOutTheThirteenKeyedColumns) {
 
 TEST(CatalogueGrid, SetUpGridEmptiesAGridThatHeldRows) {
   ui::GridModel grid;
-  ASSERT_FALSE(SetUpGrid(grid));
+  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
   grid.AddRow();
   grid.AddRow();
-  ASSERT_FALSE(SetUpGrid(grid));
+  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
   EXPECT_EQ(grid.RowCount(), kHeadingRows);
   EXPECT_EQ(grid.ColumnCount(), 13);
 }
@@ -95,7 +97,7 @@ TEST(CatalogueGrid, SetUpGridEmptiesAGridThatHeldRows) {
 // A laid-out grid with one data row per import state.
 ui::GridModel GridWithStates(const Texts& states) {
   ui::GridModel grid;
-  EXPECT_FALSE(SetUpGrid(grid));
+  EXPECT_EQ(SetUpGrid(grid), Outcome::Done);
   for (const std::string& state : states) {
     int row = grid.AddRow();
     grid.SetText(row, kImportStateColumn, state);
@@ -155,6 +157,38 @@ TEST(CatalogueGrid, RefreshImportMarksReportsAGridWithoutTheCheckColumn) {
   EXPECT_EQ(boxes.Texts(), (Texts{"Error al verificar el tipo de importación\r\nError # 381; Subíndice fuera del intervalo"}));
   EXPECT_EQ(boxes.shown()[0].title, "Selección de Empresa");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+}
+
+// What the scan writes into a row is what the save and the window's commands read back, each
+// text in the column of its key.
+TEST(CatalogueGrid, ACompanyRowGoesIntoItsColumnsAndComesBack) {
+  const CompanyRow company{"7", "0", "PC-20120305-140709-", "Uno, S.A.", "C:\\Empresas\\", "TsleUno.md_",
+                           "En Catálogo", "-", "2011", "Factura No. B-042"};
+  ui::GridModel grid;
+  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
+  const int row = grid.AddRow();
+  WriteCompanyRow(grid, row, company);
+  const Texts expected = {"7",  "0",           "PC-20120305-140709-", "Uno, S.A.", "C:\\Empresas\\", "TsleUno.md_", ".",
+                          "En Catálogo", "", "-", ".", "2011", "Factura No. B-042"};
+  Texts cells;
+  for (int column = 0; column < grid.ColumnCount(); ++column) cells.push_back(grid.Text(row, column));
+  EXPECT_EQ(cells, expected);
+  for (int divider : {6, 10}) {
+    EXPECT_EQ(grid.Cell(row, divider).backColour, grid.colours.emptyArea);
+    EXPECT_EQ(grid.Cell(row, divider).foreColour, grid.colours.emptyArea);
+  }
+
+  const CompanyRow read = ReadCompanyRow(grid, row);
+  const Texts texts = {read.catalogueId,    read.importState, read.identifier, read.name,       read.folder,
+                       read.fileName,       read.catalogueState, read.importText, read.fiscalYear, read.latestInvoice};
+  EXPECT_EQ(texts, (Texts{"7", "0", "PC-20120305-140709-", "Uno, S.A.", "C:\\Empresas\\", "TsleUno.md_", "En Catálogo",
+                          "-", "2011", "Factura No. B-042"}));
+  EXPECT_EQ(read.Path(), "C:\\Empresas\\TsleUno.md_");
+
+  // A column the grid lacks leaves its text empty.
+  grid.SetText(kKeyRow, 3, "OTRA");
+  EXPECT_EQ(ReadCompanyRow(grid, row).name, "");
+  EXPECT_EQ(ReadCompanyRow(grid, row).identifier, "PC-20120305-140709-");
 }
 
 }  // namespace

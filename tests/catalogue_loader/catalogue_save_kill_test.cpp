@@ -10,7 +10,7 @@
 #include <set>
 
 #include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/catalogue_writer.h"
 #include "common/catalogue_connection.h"
 #include "common/directory_search.h"
 #include "common/path_text.h"
@@ -48,10 +48,10 @@ class CatalogueSaveKilled : public LoaderTest {
   // Scans the source folder with every new company marked and saves, as the window does.
   void LoadAndSave() {
     ScriptedMessageBoxes boxes;
-    SetScanFolder(elsewhere_.path());
+    folders_.scan = elsewhere_.path();
     ui::GridModel grid = Scan();
     RefreshImportMarks(grid, true);
-    EXPECT_FALSE(SaveCatalogue(grid));
+    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
   }
 
   // The steps of a save of the sources, in the order the scan lists them.
@@ -116,7 +116,7 @@ TEST_F(CatalogueSaveKilled, AtEveryStepNoCompanyIsLostOrStoredTwice) {
     for (const CatalogueRow& row : CatalogueRows()) catalogued.insert(row.identifier);
     {
       ScriptedMessageBoxes boxes;
-      SetScanFolder(CompanyFolder());
+      folders_.scan = CompanyFolder();
       ui::GridModel grid = Scan();
       const Texts listed = ColumnOf(grid, "EMS_ARCH");
       for (const std::string& name : DirectoryEntries(CompanyFolder() + "*", kAttrHidden | kAttrSystem)) {

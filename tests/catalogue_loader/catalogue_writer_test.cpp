@@ -8,7 +8,7 @@
 #include "base/ole_date.h"
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/catalogue_writer.h"
 #include "common/catalogue_connection.h"
 #include "common/database_passwords.h"
 #include "common/directory_search.h"
@@ -27,7 +27,7 @@ class CatalogueWriter : public LoaderTest {
  protected:
   // The grid of a scan of `folder` with its marks drawn, every new company marked for import.
   ui::GridModel ScanOf(const std::string& folder) {
-    SetScanFolder(folder);
+    folders_.scan = folder;
     ScriptedMessageBoxes boxes;
     ui::GridModel grid = Scan();
     RefreshImportMarks(grid, true);
@@ -54,7 +54,7 @@ TEST_F(CatalogueWriter, StoresEveryMarkedRowWithAllItsValues) {
 
   SetFixedClock(2026, 2, 14, 9, 30, 0);
   ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
   ASSERT_EQ(boxes.shown().size(), 1u);
   ExpectCountMessage(boxes.shown()[0], 2);
 
@@ -99,7 +99,7 @@ TEST_F(CatalogueWriter, StoredNamesNeverReplaceAFileOfTheProgramCompanyFolder) {
   grid.SetText(RowOfFile(grid, "TsleGamma.md_"), ColumnWithKey(grid, "EMS_ARCH"), "Gamma.md_");
 
   ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
 
   // The free-name sequence follows the order in which the rows are saved.
   Texts freeNames = {"Tsle00000.md_", "Tsle00001.md_"};
@@ -126,7 +126,7 @@ TEST_F(CatalogueWriter, AFileOfTheProgramCompanyFolderIsRegisteredWhereItIs) {
   ui::GridModel grid = ScanOf(CompanyFolder());
   const Texts filesBefore = CompanyFolderFiles();
   ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
   ASSERT_EQ(CatalogueRows().size(), 1u);
   EXPECT_EQ(CatalogueRows()[0].location, CompanyPath("TsleGamma.md_"));
   EXPECT_EQ(CompanyFolderFiles(), filesBefore) << "nothing copied";
@@ -144,7 +144,7 @@ TEST_F(CatalogueWriter, AnEmptyFiscalYearStopsTheSaveAfterTheRowsBeforeIt) {
   for (int row = kHeadingRows; row < bad; ++row) storedBefore.push_back(CellOf(grid, row, "EMS_NOM"));
 
   ScriptedMessageBoxes boxes;
-  EXPECT_TRUE(SaveCatalogue(grid));
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Failed);
   Texts names;
   for (const CatalogueRow& row : CatalogueRows()) names.push_back(row.name);
   EXPECT_EQ(names, storedBefore);
@@ -167,7 +167,7 @@ TEST_F(CatalogueWriter, AFailedCopyLeavesNoFileAndNoRow) {
     LockedFile inUse(elsewhere_.path() + "TsleOcupada.md_");
     ASSERT_TRUE(inUse.held());
     ScriptedMessageBoxes boxes;
-    EXPECT_TRUE(SaveCatalogue(grid));
+    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Failed);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error al cargar al catálogo la empresa Empresa de Muestra, S.A. de "
                                                   "C.V. del archivo : " +
@@ -190,9 +190,9 @@ TEST_F(CatalogueWriter, ASecondLoadersSaveStoresNothingTwiceAndReportsTheRealCou
   first.SetText(RowOfFile(first, "TsleDos.md_"), kImportStateColumn, "2");
 
   ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(SaveCatalogue(first));
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, first), Outcome::Done);
   const Texts filesAfterFirst = CompanyFolderFiles();
-  EXPECT_FALSE(SaveCatalogue(second));
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, second), Outcome::Done);
   // The companies the first loader stored are named, in the grid's order.
   std::string alreadyThere;
   for (int row = kHeadingRows; row < second.RowCount(); ++row) {
@@ -218,7 +218,7 @@ TEST_F(CatalogueWriter, ASecondLoadersSaveStoresNothingTwiceAndReportsTheRealCou
   EXPECT_EQ(files, expectedFiles) << "no file copied again under a free name";
 
   // A third save of the same grid finds every company stored, and names them all.
-  EXPECT_FALSE(SaveCatalogue(second));
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, second), Outcome::Done);
   std::string all;
   for (int row = kHeadingRows; row < second.RowCount(); ++row)
     all += "\r\n" + CellOf(second, row, "EMS_NOM") + " (" + elsewhere_.path() + CellOf(second, row, "EMS_ARCH") + ")";
@@ -273,7 +273,7 @@ TEST_F(CatalogueWriter, OfSeveralFilesOfOneCompanyTheNewestIsStoredAndTheOthersN
     const Texts before = CompanyFolderFiles();
 
     ScriptedMessageBoxes boxes;
-    EXPECT_FALSE(SaveCatalogue(grid));
+    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
     std::map<std::string, std::string> stored;  // identifier -> location
     for (const CatalogueRow& row : CatalogueRows()) stored[row.identifier] = row.location;
     ASSERT_EQ(stored.size(), 2u);
@@ -305,7 +305,7 @@ TEST_F(CatalogueWriter, ACopyLeftWithoutItsRowIsRecordedNotCopiedAgain) {
                  "CREATE TRIGGER NoInserts BEFORE INSERT ON Empresas BEGIN SELECT RAISE(ABORT, 'no se puede'); END");
   {
     ScriptedMessageBoxes boxes;
-    EXPECT_TRUE(SaveCatalogue(grid));
+    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Failed);
     ASSERT_EQ(boxes.shown().size(), 1u);
   }
   const Texts left = CompanyFolderFiles();
@@ -314,7 +314,7 @@ TEST_F(CatalogueWriter, ACopyLeftWithoutItsRowIsRecordedNotCopiedAgain) {
   RunOnCatalogue(install_.CataloguePath(), "DROP TRIGGER NoInserts");
 
   ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
   EXPECT_EQ(boxes.Texts(), Texts{"Se cargaron 2 empresas al catálogo."});
   Texts files = CompanyFolderFiles();
   std::sort(files.begin(), files.end());
@@ -343,9 +343,9 @@ TEST_F(CatalogueWriter, ACompanyStoredByAnotherLoaderWhileItsFileWasCopiedIsNotS
     table.Update();
   });
   ScriptedMessageBoxes boxes;
-  const bool failed = SaveCatalogue(grid);
+  const Outcome saved = SaveCatalogue(Catalogue(), folders_, grid);
   SetFaultPoint(nullptr);
-  EXPECT_FALSE(failed);
+  EXPECT_EQ(saved, Outcome::Done);
   EXPECT_EQ(boxes.Texts(), (Texts{"Se cargaron 1 empresas al catálogo.\r\n\r\nYa estaban en el catálogo, por lo que "
                                   "no se cargaron de nuevo:\r\nTsleUno.md_ (" + elsewhere_.path() + "TsleUno.md_)"}));
   std::multiset<std::string> identifiers;
@@ -359,7 +359,7 @@ TEST_F(CatalogueWriter, ALatestInvoiceTextLongerThanTheColumnIsCut) {
   ui::GridModel grid = ScanOf(CompanyFolder());
   ASSERT_EQ(CellOf(grid, 3, "EMS_DEC_ULTIMA"), "Factura No. ABCDEFGHIJ-123456");
   ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
   ASSERT_EQ(CatalogueRows().size(), 1u);
   EXPECT_EQ(CatalogueRows()[0].latestInvoice, "Factura No. ABCDEFGHIJ-12");  // UltimaDeclara holds 25
 }
@@ -371,7 +371,7 @@ TEST_F(CatalogueWriter, NothingMarkedIsReported) {
   ui::GridModel grid = ScanOf(CompanyFolder());
   grid.SetText(RowOfFile(grid, "TsleB.md_"), kImportStateColumn, "2");
   ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
   EXPECT_EQ(boxes.Texts(), (Texts{"No fue posible importar ninguna empresa."}));
   EXPECT_EQ(boxes.shown()[0].title, "Cargar Empresas");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
@@ -382,7 +382,7 @@ TEST_F(CatalogueWriter, ClearCatalogueEmptiesTheTableAndTheNextScanMarksEveryCom
   sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {.guid = "A"});
   UseCatalogue({.companies = {{"A", "A", CompanyPath("TsleA.md_"), 2026}, {"Z", "Z", "", 2026}}});
   ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(ClearCatalogue());
+  EXPECT_EQ(ClearCatalogue(Catalogue()), Outcome::Done);
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(CatalogueRows().empty());
   ui::GridModel grid = ScanOf(CompanyFolder());
@@ -390,22 +390,23 @@ TEST_F(CatalogueWriter, ClearCatalogueEmptiesTheTableAndTheNextScanMarksEveryCom
   EXPECT_EQ(CellOf(grid, 3, "EMS_IMP_CAT2"), "Importar Empresa");
 }
 
+// A catalogue connection that is not open: the first use of it fails.
 TEST_F(CatalogueWriter, FailuresWithoutTheCatalogueAreReported) {
-  CloseCatalogueDatabase();
+  db::Connection closed;
   ui::GridModel grid;
-  ASSERT_FALSE(SetUpGrid(grid));
-  const std::string error = "\r\nError # 91; Variable de objeto o bloque With no establecido";
+  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
+  const std::string error = "\r\nError # 3704; No se permite realizar esta operación si el objeto está cerrado.";
   struct Case {
     const char* title;
-    std::function<bool()> act;
+    std::function<Outcome()> act;
   } cases[] = {
-      {"Borrar datos de las empresas", [] { return ClearCatalogue(); }},
-      {"Cargar empresas", [&] { return SaveCatalogue(grid); }},
+      {"Borrar datos de las empresas", [&] { return ClearCatalogue(closed); }},
+      {"Cargar empresas", [&] { return SaveCatalogue(closed, folders_, grid); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     ScriptedMessageBoxes boxes;
-    EXPECT_TRUE(c.act());
+    EXPECT_EQ(c.act(), Outcome::Failed);
     EXPECT_EQ(boxes.Texts(), (Texts{"Error al abrir la base de datos de la seleccion de empresas" + error}));
     EXPECT_EQ(boxes.shown()[0].title, c.title);
   }

@@ -7,7 +7,8 @@
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/company_identifier.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/company_file_reader.h"
+#include "catalogue_loader/company_scan.h"
 #include "common/database_passwords.h"
 #include "common/directory_search.h"
 #include "db/connection.h"
@@ -51,7 +52,7 @@ TEST_F(CompanyScan, TheProgramFolderListsNeitherTheModelCompanyNorTheCatalogue) 
   // The folder as Explorar gives it, and spelt otherwise: it is still the program folder.
   for (const std::string& folder : {program, ToUpper(program)}) {
     SCOPED_TRACE(folder);
-    SetScanFolder(folder);
+    folders_.scan = folder;
     ScriptedMessageBoxes boxes({IDYES});
     ui::GridModel grid = Scan();
     EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), Texts{"TsleA.md_"});
@@ -65,7 +66,7 @@ TEST_F(CompanyScan, TheProgramFolderListsNeitherTheModelCompanyNorTheCatalogue) 
 
   // Elsewhere a file of that name is a company like any other.
   sample::CreateCompanyFile(elsewhere_.path() + "TsleEM.md_", {.name = "Otra"});
-  SetScanFolder(elsewhere_.path());
+  folders_.scan = elsewhere_.path();
   ScriptedMessageBoxes boxes;
   EXPECT_EQ(ColumnOf(Scan(), "EMS_ARCH"), Texts{"TsleEM.md_"});
 }
@@ -123,13 +124,13 @@ TEST_F(CompanyScan, AFileKeyedWithAnotherPasswordCanBeSkippedOrEndTheScan) {
 
   struct Case {
     int answer;
-    bool abandoned;
+    ScanOutcome outcome;
     Texts rows;
-  } cases[] = {{IDYES, false, all}, {IDNO, true, before}};
+  } cases[] = {{IDYES, ScanOutcome::Completed, all}, {IDNO, ScanOutcome::Abandoned, before}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer == IDYES ? "Yes" : "No");
     ScriptedMessageBoxes boxes({c.answer});
-    ui::GridModel grid = Scan(c.abandoned);
+    ui::GridModel grid = Scan(c.outcome);
     EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), c.rows);
     ASSERT_EQ(boxes.shown().size(), 1u);
     const ShownMessage& question = boxes.shown()[0];
@@ -151,7 +152,7 @@ TEST_F(CompanyScan, AFileWithoutInvoicesTableEndsTheScanKeepingEarlierRows) {
   const Texts before(order.begin(), std::find(order.begin(), order.end(), "TsleB.md_"));
 
   ScriptedMessageBoxes boxes;
-  ui::GridModel grid = Scan(true);
+  ui::GridModel grid = Scan(ScanOutcome::Abandoned);
   EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), before);
   EXPECT_EQ(boxes.Texts(), (Texts{"Error al cargar los datos del archivo : " + CompanyPath("TsleB.md_") +
                                   "\r\nError # -2147217865; No se encuentra la tabla o consulta 'Facturas'. "
@@ -168,7 +169,7 @@ TEST_F(CompanyScan, AFileWithoutItsCompanyRowEndsTheScanWithItsRowPartlyFilled) 
     file.Execute("DELETE FROM Empresa");
   }
   ScriptedMessageBoxes boxes;
-  ui::GridModel grid = Scan(true);
+  ui::GridModel grid = Scan(ScanOutcome::Abandoned);
   ASSERT_EQ(grid.RowCount(), kHeadingRows + 1);
   EXPECT_EQ(CellOf(grid, 3, "EMS_GUID"), "ID-A");
   EXPECT_EQ(CellOf(grid, 3, "EMS_NOM"), "");
@@ -181,9 +182,9 @@ TEST_F(CompanyScan, AFileWithoutItsCompanyRowEndsTheScanWithItsRowPartlyFilled) 
 TEST_F(CompanyScan, AnEmptyOrMissingFolderIsReportedOnceAndLeavesNoRows) {
   for (const std::string& folder : {CompanyFolder(), install_.programFolder() + "NoExiste\\"}) {
     SCOPED_TRACE(folder);
-    SetScanFolder(folder);
+    folders_.scan = folder;
     ScriptedMessageBoxes boxes;
-    ui::GridModel grid = Scan(false);
+    ui::GridModel grid = Scan(ScanOutcome::Completed);
     EXPECT_EQ(grid.RowCount(), kHeadingRows);
     EXPECT_EQ(
         boxes.Texts(),
@@ -197,7 +198,7 @@ TEST_F(CompanyScan, ARescanReplacesTheRows) {
   sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {});
   ScriptedMessageBoxes boxes;
   ui::GridModel grid = Scan();
-  EXPECT_FALSE(ScanCompanyFolder(grid, identifiers_));
+  EXPECT_EQ(ScanCompanyFolder(Catalogue(), folders_, grid, identifiers_), ScanOutcome::Completed);
   EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), (Texts{"TsleA.md_"}));
 }
 
@@ -214,7 +215,7 @@ TEST_F(CompanyScan, RowValuesFollowTheFileAndTheCatalogue) {
 
   ScriptedMessageBoxes boxes;
   ui::GridModel grid = Scan();
-  SetScanFolder(elsewhere_.path());
+  folders_.scan = elsewhere_.path();
   ui::GridModel outside = Scan();
   EXPECT_EQ(boxes.shown().size(), 0u);
 
@@ -298,15 +299,16 @@ TEST_F(CompanyScan, ANullIdentifierIsWrittenOnceAndReadBackLater) {
 }
 
 // ReadCompanyFile with a given installation code, as the scan calls it.
-std::string IdentifierMadeWith(const std::string& code, CompanyIdentifiers& identifiers, const std::string& path) {
+std::string IdentifierMadeWith(db::Connection& catalogueConnection, const LoaderFolders& folders,
+                               const std::string& code, CompanyIdentifiers& identifiers, const std::string& path) {
   ui::GridModel grid;
-  EXPECT_FALSE(SetUpGrid(grid));
+  EXPECT_EQ(SetUpGrid(grid), Outcome::Done);
   db::Recordset catalogue;
-  catalogue.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::Pessimistic,
+  catalogue.Open("Empresas", catalogueConnection, db::CursorType::Keyset, db::LockType::Pessimistic,
                  db::CommandType::Table);
   std::string failureText;
   AppError openError;
-  EXPECT_TRUE(ReadCompanyFile(path, catalogue, code, identifiers, grid, failureText, openError));
+  EXPECT_TRUE(ReadCompanyFile(path, folders, catalogue, code, identifiers, grid, failureText, openError));
   EXPECT_EQ(CellOf(grid, 3, "EMS_GUID"), StoredIdentifier(path));
   return CellOf(grid, 3, "EMS_GUID");
 }
@@ -330,7 +332,7 @@ TEST_F(CompanyScan, NewIdentifiersKeepTheirFormWithinFortyCharactersAndDiffer) {
     for (const std::string& expected : c.identifiers) {
       const std::string path = CompanyPath("Tsle" + std::to_string(++n) + ".md_");
       sample::CreateCompanyFile(path, {});
-      const std::string identifier = IdentifierMadeWith(c.code, identifiers_, path);
+      const std::string identifier = IdentifierMadeWith(Catalogue(), folders_, c.code, identifiers_, path);
       EXPECT_EQ(identifier, expected);
       EXPECT_LE(identifier.size(), 40u);
     }
@@ -357,14 +359,15 @@ TEST_F(CompanyScan, IdentifiersOfOneOwnerDoNotDependOnAnother) {
 TEST_F(CompanyScan, AFileThatCannotBeOpenedGetsNoRowFromTheReader) {
   WriteWholeFile(CompanyPath("TsleRoto.md_"), "esto no es una base de datos");
   ui::GridModel grid;
-  ASSERT_FALSE(SetUpGrid(grid));
+  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
   db::Recordset catalogue;
-  catalogue.Open("Empresas", OpenCatalogue(), db::CursorType::Keyset, db::LockType::Pessimistic,
+  catalogue.Open("Empresas", Catalogue(), db::CursorType::Keyset, db::LockType::Pessimistic,
                  db::CommandType::Table);
   std::string failureText = "antes";
   AppError openError;
   EXPECT_FALSE(
-      ReadCompanyFile(CompanyPath("TsleRoto.md_"), catalogue, "PC", identifiers_, grid, failureText, openError));
+      ReadCompanyFile(CompanyPath("TsleRoto.md_"), folders_, catalogue, "PC", identifiers_, grid, failureText,
+                      openError));
   EXPECT_EQ(grid.RowCount(), kHeadingRows);
   EXPECT_EQ(openError.number, -2147467259);
   EXPECT_TRUE(openError.description.starts_with("Formato de base de datos no reconocido")) << openError.description;

@@ -2,11 +2,12 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 #include "base/clock.h"
 #include "base/ole_date.h"
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
 #include "common/database_passwords.h"
 #include "db/connection.h"
@@ -16,8 +17,7 @@ void LoaderTest::SetUp() {
   install_.CreateMainProgram();
   MakeFolder(CompanyFolder());
   UseCatalogue({});
-  SetProgramFolder(install_.programFolder());
-  SetScanFolder(CompanyFolder());
+  folders_ = {install_.programFolder(), CompanyFolder()};
 }
 
 void LoaderTest::TearDown() {
@@ -32,10 +32,16 @@ void LoaderTest::UseCatalogue(const sample::Catalogue& contents) {
   ASSERT_TRUE(OpenCatalogueDatabase(install_.programFolder(), CatalogueVersionCheck::None));
 }
 
-ui::GridModel LoaderTest::Scan(bool abandoned) {
+db::Connection& LoaderTest::Catalogue() const {
+  db::Connection* connection = CatalogueConnection();
+  if (!connection) throw std::logic_error("the catalogue is not open");
+  return *connection;
+}
+
+ui::GridModel LoaderTest::Scan(ScanOutcome expected) {
   ui::GridModel grid;
-  EXPECT_FALSE(SetUpGrid(grid));
-  EXPECT_EQ(ScanCompanyFolder(grid, identifiers_), abandoned);
+  EXPECT_EQ(SetUpGrid(grid), Outcome::Done);
+  EXPECT_EQ(ScanCompanyFolder(Catalogue(), folders_, grid, identifiers_), expected);
   return grid;
 }
 

@@ -9,6 +9,9 @@
 
 #include "base/clock.h"
 #include "catalogue_loader/company_identifier.h"
+#include "catalogue_loader/company_scan.h"
+#include "catalogue_loader/loader_folders.h"
+#include "db/connection.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/test_files.h"
 #include "tools/sample/sample_databases.h"
@@ -29,7 +32,7 @@ std::vector<CatalogueRow> CatalogueRowsOf(const std::string& cataloguePath);
 class LoaderTest : public ::testing::Test {
  protected:
   // Main program, catalogue (with `companies`), Empresas\ folder; the catalogue is opened
-  // and the scan folder set to the program company folder.
+  // and the scan folder is the program company folder.
   void SetUp() override;
   void TearDown() override;
 
@@ -37,13 +40,18 @@ class LoaderTest : public ::testing::Test {
   std::string CompanyFolder() const { return install_.programFolder() + "Empresas\\"; }
   std::string CompanyPath(const std::string& name) const { return CompanyFolder() + name; }
 
+  // The open catalogue connection.
+  db::Connection& Catalogue() const;
+
   // The grid laid out and scanned, as the window's load leaves it (marks not yet drawn).
-  // Fails the test when the scan's abandoned flag differs from `abandoned`.
-  ui::GridModel Scan(bool abandoned = false);
+  // Fails the test when the scan ends otherwise than `expected`.
+  ui::GridModel Scan(ScanOutcome expected = ScanOutcome::Completed);
   std::vector<CatalogueRow> CatalogueRows() const { return CatalogueRowsOf(install_.CataloguePath()); }
 
   InstallationFixture install_;
   TempFolder elsewhere_;  // a folder outside the installation
+  // The folders the catalogue functions are given, as the window gives them.
+  LoaderFolders folders_;
   // The test's own, as the window owns one for all its scans.
   CompanyIdentifiers identifiers_{Now};
 };

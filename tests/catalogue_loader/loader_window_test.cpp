@@ -12,7 +12,6 @@
 #include "base/system_error.h"
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/modEMS_Cargar.h"
 #include "common/catalogue_connection.h"
 #include "common/database_passwords.h"
 #include "common/folder_dialog.h"
@@ -46,7 +45,7 @@ class LoaderWindow : public LoaderTest {
   // Loads the window on the company folder; the messages it showed.
   Texts Open() {
     ScriptedMessageBoxes boxes;
-    window_ = std::make_unique<frmEMS_Cargar>();
+    window_ = std::make_unique<frmEMS_Cargar>(Catalogue(), folders_);
     return boxes.Texts();
   }
   ui::GridModel& grid() { return window_->grid(); }
@@ -61,7 +60,7 @@ class LoaderWindow : public LoaderTest {
   }
   void PressKey(WPARAM key) { SendMessageW(window_->grdEMS().handle(), WM_KEYDOWN, key, 0); }
   void Command(const char* key) {
-    SendMessageW(window_->handle(), WM_COMMAND, MAKEWPARAM(CommandOfKey(key), 0),
+    SendMessageW(window_->handle(), WM_COMMAND, MAKEWPARAM(window_->tbarEMS().CommandOf(key), 0),
                  reinterpret_cast<LPARAM>(window_->tbarEMS().handle()));
   }
   bool Enabled(const char* key) { return window_->tbarEMS().IsButtonEnabled(key); }
@@ -191,7 +190,7 @@ TEST_F(LoaderWindow, MovesThroughTheRowsAndSetsTheButtons) {
 
 TEST_F(LoaderWindow, WithoutCompaniesTheMovesAreDisabledAndSavingOnlyBeeps) {
   ScriptedMessageBoxes boxes;
-  window_ = std::make_unique<frmEMS_Cargar>();
+  window_ = std::make_unique<frmEMS_Cargar>(Catalogue(), folders_);
   EXPECT_EQ(boxes.shown().size(), 1u) << "the no-files message";
   EXPECT_EQ(grid().RowCount(), 3);
   EXPECT_NE(window_->handle(), nullptr);
@@ -253,12 +252,12 @@ TEST_F(LoaderWindow, ExplorarScansTheChosenFolderOrChangesNothingWhenCancelled) 
   });
 
   Command("Explorar");
-  EXPECT_EQ(ScanFolder(), CompanyFolder());
+  EXPECT_EQ(window_->folders().scan, CompanyFolder());
   EXPECT_EQ(ColumnOf(grid(), "EMS_ARCH"), (Texts{"TsleA.md_"}));
 
   answer = RemoveTrailingBackslash(elsewhere_.path());
   Command("Explorar");
-  EXPECT_EQ(ScanFolder(), elsewhere_.path());
+  EXPECT_EQ(window_->folders().scan, elsewhere_.path());
   EXPECT_EQ(ColumnOf(grid(), "EMS_ARCH"), (Texts{"TsleOtra.md_", "TslrERespaldo.md_"}));
   EXPECT_EQ(ColumnOf(grid(), "EMS_IMP_CAT2"), (Texts{"Importar Empresa", "Importar Empresa"}));
   EXPECT_EQ(starts, (Texts{RemoveTrailingBackslash(CompanyFolder()), RemoveTrailingBackslash(CompanyFolder())}));
@@ -301,7 +300,7 @@ TEST_F(LoaderWindow, CommandsAndClosingWaitWhileTheGridIsRebuilt) {
 
 TEST_F(LoaderWindow, SavingStoresTheMarkedRowsAndClosesTheWindow) {
   AddCompanies({"TsleA.md_", "TsleB.md_"}, elsewhere_.path());
-  SetScanFolder(elsewhere_.path());
+  folders_.scan = elsewhere_.path();
   ASSERT_EQ(Open(), Texts{});
   ClickCell(RowOfFile(grid(), "TsleB.md_"), Column("EMS_IMP_CAT1"));
   ScriptedMessageBoxes boxes;
@@ -556,11 +555,11 @@ TEST_F(LoaderWindow, ACommandThatFailsUnexpectedlyEndsTheProgramOverItsWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UseCatalogue({});  // the last window closed it
-    SetScanFolder(elsewhere_.path());
+    folders_.scan = elsewhere_.path();
     ScriptedMessageBoxes boxes;
     HWND window = nullptr;
     RunProgram([&] {
-      window_ = std::make_unique<frmEMS_Cargar>();
+      window_ = std::make_unique<frmEMS_Cargar>(Catalogue(), folders_);
       window_->Show();
       window = window_->handle();
       ui::SetCommandFault([] { throw std::runtime_error("falla"); });
@@ -607,7 +606,7 @@ TEST_F(LoaderWindow, EveryRebuildOfTheGridSetsTheToolbar) {
     TempFolder chosen;
     if (c.brokenFile) WriteWholeFile(chosen.path() + "TsleRota.md_", "no es una base de datos");
     UseCatalogue({});  // the last window closed it
-    SetScanFolder(CompanyFolder());
+    folders_.scan = CompanyFolder();
     ASSERT_EQ(Open(), Texts{});
     ASSERT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero on", "Anterior on", "Siguiente off", "Ultimo off"}));
     SetFolderDialogFunction([&](HWND, const std::string&, const std::string&) { return chosen.path(); });

@@ -6,8 +6,9 @@
 #include "base/clock.h"
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
+#include "catalogue_loader/catalogue_writer.h"
 #include "catalogue_loader/company_identifier.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/company_scan.h"
 #include "common/catalogue_connection.h"
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/program_run.h"
@@ -21,7 +22,6 @@ class SampleInstallation : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(MakeSampleInstallation(program_), 0u);
-    SetProgramFolder(program_);
     ASSERT_TRUE(OpenCatalogueDatabase(program_, CatalogueVersionCheck::None));
     SetFixedClock(2026, 3, 2, 10, 15, 30);
   }
@@ -34,10 +34,10 @@ class SampleInstallation : public ::testing::Test {
 
   // The window's load: layout, scan, marks.
   ui::GridModel Load(const std::string& folder) {
-    SetScanFolder(folder);
+    folders_.scan = folder;
     ui::GridModel grid;
-    EXPECT_FALSE(SetUpGrid(grid));
-    EXPECT_FALSE(ScanCompanyFolder(grid, identifiers_));
+    EXPECT_EQ(SetUpGrid(grid), Outcome::Done);
+    EXPECT_EQ(ScanCompanyFolder(*CatalogueConnection(), folders_, grid, identifiers_), ScanOutcome::Completed);
     RefreshImportMarks(grid, true);
     return grid;
   }
@@ -47,6 +47,7 @@ class SampleInstallation : public ::testing::Test {
   const std::string program_ = root_.path() + "Tessaline\\";
   const std::string companies_ = program_ + "Empresas\\";
   const std::string backups_ = root_.path() + "Respaldos\\";
+  LoaderFolders folders_{program_, companies_};  // as the window holds them
 };
 
 struct ExpectedRow {
@@ -120,7 +121,7 @@ TEST_F(SampleInstallation, ScanMarkAndSave) {
   EXPECT_EQ(identifiers, (Texts{made + "1", made + "2"}));
   EXPECT_TRUE(boxes.shown().empty());
 
-  EXPECT_FALSE(SaveCatalogue(backups));
+  EXPECT_EQ(SaveCatalogue(*CatalogueConnection(), folders_, backups), Outcome::Done);
   EXPECT_EQ(boxes.Texts(), (Texts{"Se cargaron 2 empresas al catálogo."}));
   std::set<std::string> locations;
   for (const CatalogueRow& row : CatalogueRowsOf(program_ + "Tslems.md_")) locations.insert(row.location);

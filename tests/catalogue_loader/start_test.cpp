@@ -46,8 +46,9 @@ TEST_F(LoaderStart, OpensTheCatalogueAndLoadsTheCompanyFolder) {
   ScriptedMessageBoxes boxes;
   StartCatalogueLoader();
   EXPECT_TRUE(boxes.shown().empty()) << boxes.Texts().front();
-  EXPECT_EQ(ProgramFolder(), install_.programFolder());
-  EXPECT_EQ(ScanFolder(), CompanyFolder());
+  ASSERT_NE(CatalogueWindow(), nullptr);
+  EXPECT_EQ(CatalogueWindow()->folders().program, install_.programFolder());
+  EXPECT_EQ(CatalogueWindow()->folders().scan, CompanyFolder());
   EXPECT_NE(StoredIdentifier(CompanyFolder() + "TsleNueva.md_"), "<Null>") << "the folder was scanned";
   EXPECT_EQ(AttributesOf(install_.MainProgramPath()), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
   SetAttributes(install_.MainProgramPath(), FILE_ATTRIBUTE_NORMAL);
@@ -65,8 +66,9 @@ TEST_F(LoaderStart, AProgramFolderWithoutItsBackslashIsFound) {
   ScriptedMessageBoxes boxes;
   StartCatalogueLoader();
   EXPECT_TRUE(boxes.shown().empty()) << boxes.Texts().front();
-  EXPECT_EQ(ProgramFolder(), install_.programFolder());
-  EXPECT_EQ(ScanFolder(), CompanyFolder());
+  ASSERT_NE(CatalogueWindow(), nullptr);
+  EXPECT_EQ(CatalogueWindow()->folders().program, install_.programFolder());
+  EXPECT_EQ(CatalogueWindow()->folders().scan, CompanyFolder());
   EXPECT_NE(StoredIdentifier(CompanyFolder() + "TsleNueva.md_"), "<Null>") << "the folder was scanned";
 }
 

@@ -12,7 +12,8 @@
 #include "base/system_error.h"
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/catalogue_writer.h"
+#include "catalogue_loader/company_scan.h"
 #include "common/catalogue_connection.h"
 #include "common/database_passwords.h"
 #include "common/directory_search.h"
@@ -290,17 +291,16 @@ class LoaderOnJet : public ProgramsOnJet {
   void SetUp() override {
     ProgramsOnJet::SetUp();
     ado_.AddDatabase(install_.CataloguePath(), CatalogueScript());
-    SetProgramFolder(install_.programFolder());
-    SetScanFolder(CompanyFolder());
+    folders_ = {install_.programFolder(), CompanyFolder()};
     SetClock([] { return MakeOleDate({2012, 3, 5, 14, 7, 9}); });
     ASSERT_TRUE(OpenCatalogueDatabase(install_.programFolder(), CatalogueVersionCheck::None));
   }
 
-  ui::GridModel Scan(bool abandoned = false) {
+  ui::GridModel Scan(ScanOutcome expected = ScanOutcome::Completed) {
     ui::GridModel grid;
-    EXPECT_FALSE(SetUpGrid(grid));
+    EXPECT_EQ(SetUpGrid(grid), Outcome::Done);
     ado_.ClearCalls();
-    EXPECT_EQ(ScanCompanyFolder(grid, identifiers_), abandoned);
+    EXPECT_EQ(ScanCompanyFolder(*CatalogueConnection(), folders_, grid, identifiers_), expected);
     return grid;
   }
 
@@ -309,6 +309,7 @@ class LoaderOnJet : public ProgramsOnJet {
   }
 
   CompanyIdentifiers identifiers_{Now};  // as the loader's window owns one
+  LoaderFolders folders_;                 // as the window gives them
 };
 
 // The calls that read or change data, and the closes that end each file's use. A call of these
@@ -411,10 +412,11 @@ TEST_F(LoaderOnJet, ScanReportsAdoErrorsWithTheStepUnderWay) {
   struct Case {
     const char* name;
     Database script;
-    bool abandoned;
+    ScanOutcome outcome;
     std::string message;  // %s: the file's path
   } cases[] = {
-      {"company file without its general-data row", CompanyScript(FieldValue::Null(), "Beta", {}, false), true,
+      {"company file without its general-data row", CompanyScript(FieldValue::Null(), "Beta", {}, false),
+       ScanOutcome::Abandoned,
        "Error al cargar los datos del archivo : %s\r\n" + kNoCurrentRecord},
       {"company file keyed with another password",
        [] {
@@ -422,7 +424,7 @@ TEST_F(LoaderOnJet, ScanReportsAdoErrorsWithTheStepUnderWay) {
          d.password = "otra clave";
          return d;
        }(),
-       false,
+       ScanOutcome::Completed,
        "Error al abrir el archivo : %s\r\nError # -2147217843; Not a valid password.\r\n"
        "¿ Deseas ignorar la empresa actual y continuar con los demás archivos localizados ?"},
   };
@@ -436,7 +438,7 @@ TEST_F(LoaderOnJet, ScanReportsAdoErrorsWithTheStepUnderWay) {
     WriteWholeFile(path, JetFileBytes());
     ado.AddDatabase(path, c.script);
     ScriptedMessageBoxes boxes({IDYES});
-    Scan(c.abandoned);
+    Scan(c.outcome);
     const size_t at = c.message.find("%s");
     EXPECT_EQ(boxes.Texts(), Texts{c.message.replace(at, 2, path)});
     EXPECT_EQ(ReadWholeFile(path), JetFileBytes());
@@ -451,7 +453,7 @@ TEST_F(LoaderOnJet, SaveAddsOneRowFieldByFieldCutToTheColumnAndClosesTheTable) {
   ScriptedMessageBoxes boxes;
   ui::GridModel grid = Scan();
   ado_.ClearCalls();
-  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(SaveCatalogue(*CatalogueConnection(), folders_, grid), Outcome::Done);
   EXPECT_EQ(boxes.Texts(), Texts{"Se cargaron 1 empresas al catálogo."});
 
   // "Factura No. SERIE-LARGA-007" has 27 characters; the column holds 25.
@@ -489,7 +491,7 @@ TEST_F(LoaderOnJet, SaveAddsOneRowFieldByFieldCutToTheColumnAndClosesTheTable) {
 
   // The same grid saved again (a second loader's): the lookup finds the row, nothing is added.
   ado_.ClearCalls();
-  EXPECT_FALSE(SaveCatalogue(grid));
+  EXPECT_EQ(SaveCatalogue(*CatalogueConnection(), folders_, grid), Outcome::Done);
   EXPECT_EQ(boxes.Texts().back(),
             "No se cargó ninguna empresa porque ya estaban en el catálogo:\r\nCompañía Beta, S.A. (" + target + ")");
   EXPECT_THAT(ado_.NamedTexts(kDataCalls),
@@ -499,7 +501,7 @@ TEST_F(LoaderOnJet, SaveAddsOneRowFieldByFieldCutToTheColumnAndClosesTheTable) {
 }
 
 TEST_F(LoaderOnJet, ClearRunsOneStatementAndReportsItsFailure) {
-  EXPECT_FALSE(ClearCatalogue());
+  EXPECT_EQ(ClearCatalogue(*CatalogueConnection()), Outcome::Done);
   EXPECT_THAT(ado_.NamedTexts({"Execute"}),
               ElementsAre("call Connection[Tslems.md_].Execute(\"DELETE * FROM Empresas\" BSTR, "
                           "ref VARIANT|BYREF -> 2 I4, 129 I4)"));
@@ -507,7 +509,7 @@ TEST_F(LoaderOnJet, ClearRunsOneStatementAndReportsItsFailure) {
 
   ado_.Fail("Connection.Execute", {E_FAIL, "Could not delete from specified tables."});
   ScriptedMessageBoxes boxes;
-  EXPECT_TRUE(ClearCatalogue());
+  EXPECT_EQ(ClearCatalogue(*CatalogueConnection()), Outcome::Failed);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].text, "Error al abrir la base de datos de la seleccion de empresas\r\n"
                                    "Error # -2147467259; Could not delete from specified tables.");

@@ -22,7 +22,8 @@
 #include "base/clock.h"
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/modEMS_Cargar.h"
+#include "catalogue_loader/catalogue_writer.h"
+#include "catalogue_loader/company_scan.h"
 #include "common/catalogue_connection.h"
 #include "common/fault_point.h"
 #include "common/program_start.h"
@@ -45,14 +46,15 @@ void Record(const std::string& line) {
 }
 
 void SaveCatalogueOf(const std::string& programFolder, const std::string& scanFolder) {
-  SetProgramFolder(programFolder);
   if (!OpenCatalogueDatabase(programFolder, CatalogueVersionCheck::None)) return;
-  SetScanFolder(scanFolder);
+  db::Connection& catalogue = *CatalogueConnection();
+  const LoaderFolders folders{programFolder, scanFolder};
   ui::GridModel grid;
   CompanyIdentifiers identifiers(Now);
-  if (!SetUpGrid(grid) && !ScanCompanyFolder(grid, identifiers)) {
+  if (SetUpGrid(grid) == Outcome::Done &&
+      ScanCompanyFolder(catalogue, folders, grid, identifiers) == ScanOutcome::Completed) {
     RefreshImportMarks(grid, true);
-    SaveCatalogue(grid);
+    SaveCatalogue(catalogue, folders, grid);
   }
   CloseCatalogueDatabase();
 }
