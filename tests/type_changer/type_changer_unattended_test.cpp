@@ -71,17 +71,11 @@ void AddFiles(const std::string& folder, Snapshot& into) {
     if (!EndsWithIgnoringCase(name, ".started")) into["archivo " + folder + name] = contents;
 }
 
-// What a change leaves on the machine: both settings files (the share check's hand-over mark
-// aside, which is how it is started), the registry keys the installation is recorded in, the
-// shortcuts and their targets, and the files of the folders named.
+// What a change leaves on the machine: both settings files, the registry keys the installation
+// is recorded in, the shortcuts and their targets, and the files of the folders named.
 Snapshot MachineState(const std::vector<std::string>& folders) {
   Snapshot state;
-  for (const char* file : {"Tessa110.ina", "Velmora.INI"}) {
-    std::string text = ReadWholeFile(WindowsFolder() + file);
-    const size_t mark = text.find("SharedCheck=");
-    if (mark != std::string::npos) text.erase(mark, text.find('\n', mark) + 1 - mark);
-    state[file] = text;
-  }
+  for (const char* file : {"Tessa110.ina", "Velmora.INI"}) state[file] = ReadWholeFile(WindowsFolder() + file);
   for (const wchar_t* key : {L"SOFTWARE\\Velmora", L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe",
                              L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DInst_Velmora"})
     AddRegistryValues(HKEY_LOCAL_MACHINE, key, state);
