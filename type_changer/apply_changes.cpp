@@ -37,21 +37,25 @@ bool RecordChanges(const TypeChange& change) {
                              .caller = DaoCheckCaller::TypeChanger});
 }
 
-void frmTipoInst::ApplyChanges() {
-  const TypeChange change{state_.SelectedType, state_.StartLocation, state_.TargetLocation};
+std::string ApplyTypeChange(const TypeChange& change) {
   try {
     // A file that could not be copied is named; nothing is recorded then.
-    const std::string refusal = TakeFilesAlong(change);
-    if (!refusal.empty())
-      Say(refusal, MB_ICONERROR | MB_OK);
-    else if (!RecordChanges(change))
-      Say(kNotSaved, MB_ICONERROR | MB_OK);
+    if (std::string refusal = TakeFilesAlong(change); !refusal.empty()) return refusal;
+    if (!RecordChanges(change)) return kNotSaved;
+  } catch (const AppError&) {
+    return kNotSaved;
+  } catch (const std::exception&) {
+    return kNotSaved;
+  }
+  return {};
+}
+
+void frmTipoInst::ApplyChanges() {
+  try {
+    const std::string failure = ApplyTypeChange({state_.SelectedType, state_.StartLocation, state_.TargetLocation});
+    if (!failure.empty()) Say(failure, MB_ICONERROR | MB_OK);
   } catch (const ProgramEnd&) {
     // the program ends at once, as the step that threw has said why
-  } catch (const AppError&) {
-    Say(kNotSaved, MB_ICONERROR | MB_OK);
-  } catch (const std::exception&) {
-    Say(kNotSaved, MB_ICONERROR | MB_OK);
   }
   EndProgram();
 }

@@ -20,3 +20,8 @@ std::string TakeFilesAlong(const TypeChange& change);
 // ends by starting the next program. False when the registration or a settings write failed:
 // what follows it was not recorded.
 bool RecordChanges(const TypeChange& change);
+
+// The whole change: TakeFilesAlong, then RecordChanges. Empty when it is recorded; otherwise
+// the message saying what was not saved. ProgramEnd passes on: the step that threw it has
+// said why.
+std::string ApplyTypeChange(const TypeChange& change);

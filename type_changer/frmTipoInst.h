@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "type_changer/installation_choice.h"
 #include "ui/form.h"
 #include "ui/gdi_object.h"
 
@@ -80,7 +81,7 @@ class frmTipoInst : public ui::Form {
 
   void ShowLocationRow(bool driveList);
   void ReturnToStartLocation();
-  std::string DefaultLocalFolder() const;
+  InstallationAtStart Start() const;
   // A message of this window: its caption as title, owned by it.
   int Say(const std::string& text, UINT flags);
   void EndProgram();

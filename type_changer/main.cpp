@@ -2,4 +2,4 @@
 
 #include "type_changer/type_changer_program.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunTypeChangerProgram(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunTypeChangerFromCommandLine(); }

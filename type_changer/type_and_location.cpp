@@ -3,41 +3,17 @@
 #include "common/field_highlight.h"
 #include "common/folder_dialog.h"
 #include "common/installation_types.h"
-#include "common/path_text.h"
 #include "common/product.h"
-#include "common/program_folder.h"
-#include "common/registry.h"
-#include "common/settings_file.h"
-#include "common/settings_keys.h"
 #include "common/shared_messages.h"
-#include "common/windows_version.h"
 #include "install/modInstalar.h"
 #include "type_changer/frmTipoInst.h"
-#include "type_changer/network_location.h"
+#include "type_changer/installation_choice.h"
 #include "ui/controls.h"
 #include "ui/message_box.h"
 
 namespace {
 
-constexpr const char* kRegistryCheckText = "Verificación del registro del sistema";
-constexpr const char* kNoServer =
-    "No se existe comunicación entre el servidor y esta terminal, verfique la conexión entre ambos.";
 constexpr const char* kBrowseTitle = "Selecciona de instalación del programa.";
-constexpr const char* kFolderNotRecordable =
-    "no puede ser la ubicación del programa: su nombre tiene caracteres que no caben en la configuración de "
-    "Windows. Elige otra carpeta.";
-
-// Windows Vista and the versions that report themselves like it, or a machine the installation
-// marks as one (registry value Vista = "Si" or "S").
-bool IsVistaClass() {
-  if (StartsWithIgnoringCase(WindowsVersionName(), "WVista")) return true;
-  RegistryKey key;
-  if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, false, kRegistryCheckText, kRegistryCheckText,
-                       "", true))
-    return false;
-  const std::string vista = QueryRegistryValue(key.get(), "Vista", kRegistryCheckText, kRegistryCheckText, false, "");
-  return EqualsIgnoringCase(vista, "Si") || EqualsIgnoringCase(vista, "S");
-}
 
 // A field's caption and how focus marks it.
 struct FocusMarking {
@@ -65,23 +41,19 @@ const FocusMarking* FocusMarkingOf(int field) {
 
 bool frmTipoInst::Load() {
   State& s = state_;
-  s.SelectedType = ReadIniValue(kInstallSettingsFile, kInstallSection, kTypeKey);
-  s.TargetLocation = ReadProgramFolder();
+  InstallationAtStart start;
+  const long refusal = ReadInstallationAtStart(start);
+  s.SelectedType = start.type;
+  s.TargetLocation = start.location;
   s.StartType = s.SelectedType;
-  if (!IsKnownType(s.SelectedType)) {
-    ShowNotInstalled(300);
+  if (refusal != 0) {
+    ShowNotInstalled(refusal);
     EndProgram();
     return false;
   }
-  if (s.TargetLocation.empty()) {
-    ShowNotInstalled(301);
-    EndProgram();
-    return false;
-  }
-  s.VistaMode = IsVistaClass();
-  const ProposedFolder proposal = ProposeProgramFolder();
-  s.ProposedFolder = proposal.folder;
-  s.ProposedFolderFound = proposal.found;
+  s.VistaMode = start.VistaMode;
+  s.ProposedFolder = start.proposal.folder;
+  s.ProposedFolderFound = start.proposal.found;
 
   ui::SetControlText(Control(kTbTipoInstAct), s.SelectedType);
   ui::SetControlText(Control(kTbUbic), s.TargetLocation);
@@ -94,10 +66,9 @@ bool frmTipoInst::Load() {
   return true;
 }
 
-std::string frmTipoInst::DefaultLocalFolder() const {
-  if (state_.ProposedFolderFound) return state_.ProposedFolder;
-  if (!state_.VistaMode) return StandardProgramFolder();
-  return MakerRootProgramFolder();
+// What the window started from, as the choices' rules take it.
+InstallationAtStart frmTipoInst::Start() const {
+  return {state_.StartType, state_.StartLocation, state_.VistaMode, {state_.ProposedFolder, state_.ProposedFolderFound}};
 }
 
 void frmTipoInst::ShowLocationRow(bool driveList) {
@@ -136,7 +107,7 @@ void frmTipoInst::ChooseType() {
     // The server is searched for once; a second choice of the type reuses what was found.
     if (s.ServerLocation.empty()) {
       s.ServerLocation = FindServerLocation();
-      if (s.ServerLocation.empty() && !s.VistaMode) Say(kNoServer, MB_ICONERROR | MB_OK);
+      if (s.ServerLocation.empty() && !s.VistaMode) Say(kNoServerMessage, MB_ICONERROR | MB_OK);
     }
     ui::EnableControl(Control(kCmdOK), !s.ServerLocation.empty());
     s.TargetLocation = s.ServerLocation;
@@ -145,9 +116,8 @@ void frmTipoInst::ChooseType() {
     ShowLocationRow(s.ServerLocation.empty() && s.VistaMode);
   } else {
     // Between local types the installation stays where it is: moving it is the explicit choice
-    // of "Cambiar ubicación". Only a network terminal, whose folder is the server's, is offered
-    // a local folder.
-    s.TargetLocation = IsType(s.StartType, kTypeNetworkTerminal) ? DefaultLocalFolder() : s.StartLocation;
+    // of "Cambiar ubicación".
+    s.TargetLocation = LocalTypeLocation(Start());
     ui::SetControlText(Control(kTbUbic), s.TargetLocation);
     ShowLocationRow(false);
     ui::EnableControl(Control(kCmdOK), true);
@@ -184,25 +154,20 @@ void frmTipoInst::ChooseDrive() {
   const int entry = ui::ListIndex(drives);
   s.TargetLocation.clear();
   if (entry >= 0) {
-    const NetworkDriveCheck check = CheckNetworkDrive(std::string(1, static_cast<char>(ui::ListEntryData(drives, entry))));
+    const NetworkDriveCheck check = NamedServerDrive(static_cast<char>(ui::ListEntryData(drives, entry)), s.VistaMode);
     if (!check.refusal.empty()) Say(check.refusal, MB_ICONINFORMATION | MB_OK);
     s.TargetLocation = check.location;
   }
-  // On Vista a mapped drive may not show as one; the administrator's choice then stands.
-  if (s.TargetLocation.empty() && s.VistaMode) s.TargetLocation = ui::ListEntryText(drives, entry);
   ui::EnableControl(Control(kCmdOK), !s.TargetLocation.empty());
   ui::SetControlText(Control(kTbUbic), s.TargetLocation);
 }
 
 void frmTipoInst::ChangeLocation() {
-  std::string folder = BrowseForFolder(handle(), kBrowseTitle, "");
-  if (folder.empty()) return;
-  AddTrailingBackslash(folder);
-  const std::string programFolder = std::string(kProgramFolderName) + "\\";
-  if (!EndsWithIgnoringCase(folder, programFolder)) folder += programFolder;
-  // Settings and registry hold ANSI text: such a folder could only be recorded mangled.
-  if (!FitsAnsiCodePage(folder)) {
-    Say("La carpeta " + folder + " " + kFolderNotRecordable, MB_ICONERROR | MB_OK);
+  const std::string chosen = BrowseForFolder(handle(), kBrowseTitle, "");
+  if (chosen.empty()) return;
+  const std::string folder = ProgramFolderIn(chosen);
+  if (const std::string refusal = ProgramFolderRefusal(folder); !refusal.empty()) {
+    Say(refusal, MB_ICONERROR | MB_OK);
     return;
   }
   state_.TargetLocation = folder;

@@ -1,17 +1,34 @@
 #include "type_changer/type_changer_program.h"
 
+#include "common/program_command_line.h"
 #include "common/program_entry.h"
+#include "common/unattended_run.h"
+#include "type_changer/command_line_change.h"
 #include "type_changer/frmTipoInst.h"
 
-int RunTypeChangerProgram() {
-  return RunProgram([] {
-    frmTipoInst form;
-    // The load is the window's first command: nothing the user does runs before it has ended.
-    bool loaded = false;
-    form.RunCommand([&] { loaded = form.Load(); });
-    if (loaded) {
-      form.Show();
-      ui::RunUntilClosed(form);
-    }
+namespace {
+
+void RunWindow() {
+  frmTipoInst form;
+  // The load is the window's first command: nothing the user does runs before it has ended.
+  bool loaded = false;
+  form.RunCommand([&] { loaded = form.Load(); });
+  if (loaded) {
+    form.Show();
+    ui::RunUntilClosed(form);
+  }
+}
+
+}  // namespace
+
+int RunTypeChangerProgram() { return RunProgram(RunWindow); }
+
+int RunTypeChangerFromCommandLine() {
+  return RunWithCommandLine(kTypeChangerCommandLine, [](const ProgramArguments& arguments) {
+    // Unattended the change is applied without the window: none is ever made.
+    if (RunsUnattended())
+      ApplyCommandLineChange(arguments);
+    else
+      RunWindow();
   });
 }
