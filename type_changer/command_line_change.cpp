@@ -9,6 +9,7 @@
 #include "common/directory_search.h"
 #include "common/installation_types.h"
 #include "common/path_text.h"
+#include "common/shared_messages.h"
 #include "common/unattended_run.h"
 #include "install/modInstalar.h"
 #include "type_changer/apply_changes.h"

@@ -115,7 +115,9 @@ TEST_F(VerifierCommandLine, OutcomesOfCommandLines) {
     EXPECT_EQ(run.programExitCode, c.exitCode) << run.log;
     EXPECT_EQ(VerifierMachine::RegistryValue("Ubicacion").has_value(), c.repaired);
     const bool unattended = !c.arguments.empty();
-    if (unattended) EXPECT_THAT(run.windows, IsEmpty()) << run.log;
+    if (unattended) {
+      EXPECT_THAT(run.windows, IsEmpty()) << run.log;
+    }
     EXPECT_EQ(StartsOf(MainProgram()), !unattended && c.repaired ? 1 : 0);
     const ChangeRecordFile record = ReadChangeRecord(RecordPath());
     ASSERT_EQ(record.problem, "");
@@ -174,7 +176,9 @@ TEST_F(VerifierCommandLineOnSample, TheShareChecksOutcomeIsTheVerifiers) {
     VerifierMachine::Clean();
     DeleteFileW(Widen(RecordPath()).c_str());
     MakeServer();
-    if (c.removeCatalogue) ASSERT_TRUE(DeleteFileW(Widen(kFolder + "Tslems.md_").c_str()));
+    if (c.removeCatalogue) {
+      ASSERT_TRUE(DeleteFileW(Widen(kFolder + "Tslems.md_").c_str()));
+    }
     const std::string model = ReadWholeFile(kFolder + "TsleEM.md_");
 
     RobotRun run = Run({"/silencioso"});
