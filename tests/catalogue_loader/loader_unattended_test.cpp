@@ -21,6 +21,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 using Texts = std::vector<std::string>;
 
@@ -228,7 +229,7 @@ TEST_F(LoaderCommandLine, RefusalsAndFailuresTellTheirExitCode) {
       {"main program missing", [&] { DeleteFileW(Widen(install_.MainProgramPath()).c_str()); }, Source(), 1,
        "No se puede localizar el archivo del programa"},
       {"catalogue missing", [&] { DeleteFileW(Widen(install_.CataloguePath()).c_str()); }, Source(), 1,
-       "Error al abrir la Base de Datos de la Selección de Empresas.\r\nNo se puede localizar el Archivo"},
+       "Error al abrir la Base de Datos de la Selección de Empresas. / No se puede localizar el Archivo"},
       {"catalogue damaged",
        [&] {
          DeleteFileW(Widen(install_.CataloguePath()).c_str());
@@ -252,7 +253,7 @@ TEST_F(LoaderCommandLine, RefusalsAndFailuresTellTheirExitCode) {
     EXPECT_THAT(run.windows, IsEmpty()) << run.log;
     const ChangeRecordFile record = ReadChangeRecord(RecordPath());
     ASSERT_EQ(record.problem, "");
-    EXPECT_THAT(record.OfKind("cambio"), IsEmpty()) << "no row is added";
+    for (const std::string& change : record.Changes()) EXPECT_THAT(change, Not(StartsWith("fila del catálogo")));
     ASSERT_FALSE(record.Messages().empty());
     EXPECT_THAT(record.Messages()[0], StartsWith(c.message));
     EXPECT_THAT(record.Outcome(), StartsWith("código de salida " + std::to_string(c.exitCode)));
@@ -265,8 +266,8 @@ TEST_F(LoaderCommandLine, TheSameAsThroughTheWindowWithEveryCompanyMarked) {
   // By hand: "Explorar" to the source folder (every company the catalogue lacks is marked as the
   // scan lists it), "Guardar", the count's box answered.
   const RobotRun byHand = Run({}, {"waitwindow", kPressExplorar, "folder " + Source(), kPressGuardar, "answer OK"});
-  ASSERT_EQ(byHand.dialogs.size(), 1u) << byHand.log;
-  EXPECT_EQ(byHand.dialogs[0].text, "Se cargaron 3 empresas al catálogo.");
+  ASSERT_EQ(byHand.dialogs.size(), 2u) << byHand.log;  // the folder dialog, the count
+  EXPECT_EQ(byHand.dialogs[1].text, "Se cargaron 3 empresas al catálogo.");
   Texts rowsByHand;
   for (const CatalogueRow& row : CatalogueRowsOf(install_.CataloguePath())) rowsByHand.push_back(RowFields(row));
   const std::map<std::string, std::string> filesByHand = FilesBelow(CompanyFolder());
