@@ -293,3 +293,46 @@ TEST_F(LoaderCommandLine, TheSameAsThroughTheWindowWithEveryCompanyMarked) {
 }
 
 }  // namespace
+
+namespace {
+
+// With /bitacora alone the window runs as always; what its Eliminar menu removes is recorded.
+TEST_F(LoaderCommandLine, TheWindowsRemovalsGoToTheRecord) {
+  const std::string cuatro = "fila del catálogo Cuatro (ID-Cuatro): en el catálogo -> removida";
+  const std::string cinco = "fila del catálogo Cinco (ID-Cinco): en el catálogo -> removida";
+  struct Case {
+    const char* name;
+    std::vector<std::string> script;  // on the only row, Cuatro's: Cinco's file lies elsewhere
+    Texts changes;
+    Texts catalogue;
+    int exitCode;  // the outcome of a run with a record: 3 when an error box was shown
+  } cases[] = {
+      {"Quitar_EMA", {"waitwindow", "command 302", "answer Yes", "close"}, {cuatro}, {"Cinco"}, 0},
+      {"Elim_EMS", {"waitwindow", "command 303", "answer Yes", "close"}, {cinco, cuatro}, {}, 0},
+      {"Elim_EMA",
+       {"waitwindow", "command 301", "answer Yes", "answer Yes", "answer OK", "close"},  // OK: the rescan finds none
+       {"archivo " + CompanyFolder() + "TsleCuatro.md_: existía -> eliminado"},
+       {"Cinco", "Cuatro"},
+       3},
+      {"Quitar_EMA answered No", {"waitwindow", "command 302", "answer No", "close"}, {}, {"Cinco", "Cuatro"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileW(Widen(install_.CataloguePath()).c_str());
+    sample::CreateCompanyFile(Source() + "TsleCinco.md_", {.name = "Cinco", .guid = "ID-Cinco"});
+    install_.CreateCatalogue({.companies = {{"Cuatro", "ID-Cuatro", CompanyFolder() + "TsleCuatro.md_"},
+                                            {"Cinco", "ID-Cinco", Source() + "TsleCinco.md_"}}});
+    const RobotRun run = Run({"/bitacora:REC"}, c.script);
+    EXPECT_EQ(run.programExitCode, c.exitCode) << run.log;
+    EXPECT_EQ(CatalogueNames(), c.catalogue);
+    const ChangeRecordFile record = ReadChangeRecord(RecordPath());
+    ASSERT_EQ(record.problem, "");
+    Texts changes = record.Changes();
+    std::sort(changes.begin(), changes.end());
+    EXPECT_EQ(changes, c.changes) << run.log;
+    EXPECT_THAT(record.Outcome(), StartsWith("código de salida " + std::to_string(c.exitCode)));
+    Reset();
+  }
+}
+
+}  // namespace
