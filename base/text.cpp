@@ -25,7 +25,8 @@ std::string FromWide(std::wstring_view wide, UINT codePage) {
   return bytes;
 }
 
-int CompareIgnoringCase(std::wstring_view a, std::wstring_view b) {
+// CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN; 0 when the system cannot compare them.
+int CompareWideIgnoringCase(std::wstring_view a, std::wstring_view b) {
   return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
                         b.data(), static_cast<int>(b.size()));
 }
@@ -38,19 +39,21 @@ std::string ToAnsi(std::string_view utf8) { return FromWide(Widen(utf8), CP_ACP)
 std::string FromAnsi(std::string_view ansi) { return Narrow(ToWide(ansi, CP_ACP)); }
 bool FitsAnsiCodePage(std::string_view utf8) { return FromAnsi(ToAnsi(utf8)) == utf8; }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return CompareIgnoringCase(Widen(a), Widen(b)) == CSTR_EQUAL;
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
+  return CompareWideIgnoringCase(Widen(a), Widen(b)) - CSTR_EQUAL;
 }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return CompareIgnoringCase(a, b) == 0; }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   std::wstring t = Widen(text), p = Widen(prefix);
-  return t.size() >= p.size() && CompareIgnoringCase(std::wstring_view(t).substr(0, p.size()), p) == CSTR_EQUAL;
+  return t.size() >= p.size() && CompareWideIgnoringCase(std::wstring_view(t).substr(0, p.size()), p) == CSTR_EQUAL;
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
   std::wstring t = Widen(text), s = Widen(suffix);
   return t.size() >= s.size() &&
-         CompareIgnoringCase(std::wstring_view(t).substr(t.size() - s.size()), s) == CSTR_EQUAL;
+         CompareWideIgnoringCase(std::wstring_view(t).substr(t.size() - s.size()), s) == CSTR_EQUAL;
 }
 
 std::string ToUpper(std::string_view text) {

@@ -16,7 +16,10 @@ std::string FromAnsi(std::string_view ansi);
 // stored in a settings file or the registry must.
 bool FitsAnsiCodePage(std::string_view utf8);
 
-// Equality ignoring letter case as the Windows locale sees it ("Sí" equals "SÍ").
+// Order ignoring letter case as the Windows locale sees it: below zero when `a` comes first,
+// zero when the two are equal ("Sí" equals "SÍ"), above zero when `b` comes first.
+int CompareIgnoringCase(std::string_view a, std::string_view b);
+// Equality ignoring letter case the same way.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix);

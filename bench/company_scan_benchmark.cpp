@@ -39,14 +39,14 @@ std::string NewFolder() {
   GetTempPathW(MAX_PATH, temp);
   std::string folder = Narrow(temp) + "tsl_bench_" + std::to_string(GetCurrentProcessId()) + "\\";
   CreateDirectoryW(Widen(folder).c_str(), nullptr);
-  CreateDirectoryW(Widen(folder + "Empresas").c_str(), nullptr);
+  CreateDirectoryW(Widen(folder + kCompanyFolder).c_str(), nullptr);
   return folder;
 }
 
 void RemoveFolder(const std::string& folder) {
-  for (const std::string& name : DirectoryEntries(folder + "Empresas\\*", 0))
-    DeleteFileW(Widen(folder + "Empresas\\" + name).c_str());
-  RemoveDirectoryW(Widen(folder + "Empresas").c_str());
+  const std::string companies = folder + kCompanyFolder;
+  for (const std::string& name : DirectoryEntries(companies + "*", 0)) DeleteFileW(Widen(companies + name).c_str());
+  RemoveDirectoryW(Widen(companies).c_str());
   DeleteFileW(Widen(folder + kCatalogueFile).c_str());
   RemoveDirectoryW(Widen(folder).c_str());
 }
@@ -61,13 +61,13 @@ std::vector<std::string> MakeInstallation(const std::string& folder, int count) 
 
   sample::CompanyFile company;
   for (int n = 1; n <= 20; ++n) company.invoices.push_back({"A", n});
-  const std::string first = folder + "Empresas\\Tsle00000.md_";
+  const std::string first = folder + kCompanyFolder + "Tsle00000.md_";
   sample::CreateCompanyFile(first, company);
   std::vector<std::string> paths = {first};
   for (int i = 1; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "Tsle%05d.md_", i);
-    paths.push_back(folder + "Empresas\\" + name);
+    paths.push_back(folder + kCompanyFolder + name);
     CopyFileW(Widen(first).c_str(), Widen(paths.back()).c_str(), TRUE);
   }
   return paths;

@@ -16,6 +16,7 @@
 
 #include "base/app_error.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/product.h"
 #include "common/suite_programs.h"
 #include "share_check/file_recreation.h"
@@ -30,17 +31,17 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 bool WriteLargeFile(const std::string& path, int megabytes) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const UniqueHandle file(
+      CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
   std::vector<unsigned char> block(1024 * 1024);
   unsigned value = 12345;
   bool written = true;
   for (int i = 0; i < megabytes && written; ++i) {
     for (unsigned char& byte : block) byte = static_cast<unsigned char>((value = value * 1103515245u + 12345u) >> 16);
     DWORD count = 0;
-    written = WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &count, nullptr) && count == block.size();
+    written = WriteFile(file.get(), block.data(), static_cast<DWORD>(block.size()), &count, nullptr) && count == block.size();
   }
-  CloseHandle(file);
   return written;
 }
 
@@ -53,11 +54,9 @@ bool Delete(const std::string& path) { return DeleteFileW(Widen(path).c_str()) !
 // A plain copy, then its data written to the disk.
 bool CopyAndFlush(const std::string& from, const std::string& to) {
   if (!CopyTo(from, to)) return false;
-  HANDLE file = CreateFileW(Widen(to).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool flushed = FlushFileBuffers(file) != FALSE;
-  CloseHandle(file);
-  return flushed;
+  const UniqueHandle file(
+      CreateFileW(Widen(to).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.valid() && FlushFileBuffers(file.get()) != FALSE;
 }
 
 }  // namespace

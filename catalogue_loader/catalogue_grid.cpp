@@ -46,7 +46,7 @@ const GridColumn kColumns[] = {
 };
 
 void ReportError(const std::string& text, const AppError& error) {
-  ui::ShowMessage(text + kLineBreak + error.Format(), kWindowCaption, MB_ICONERROR | MB_OK);
+  ui::ShowError(text, error, kWindowCaption);
 }
 
 void LayOutColumn(ui::GridModel& grid, int column, const GridColumn& design) {

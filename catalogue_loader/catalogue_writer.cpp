@@ -268,7 +268,7 @@ Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, c
       ui::ShowMessage("No fue posible importar ninguna empresa.", kTitle, MB_ICONERROR | MB_OK);
     return Outcome::Done;
   } catch (const AppError& error) {
-    ui::ShowMessage(failureText + kLineBreak + error.Format(), "Cargar empresas", MB_ICONERROR | MB_OK);
+    ui::ShowError(failureText, error, "Cargar empresas");
     ReportSaved(stored, alreadyThere);
     return Outcome::Failed;
   }
@@ -288,8 +288,7 @@ Outcome ClearCatalogue(db::Connection& catalogue) {
     for (const auto& [name, identifier] : rows) RecordCatalogueRowRemoved(name, identifier);
     return Outcome::Done;
   } catch (const AppError& error) {
-    ui::ShowMessage(kOpenFailure + std::string(kLineBreak) + error.Format(), "Borrar datos de las empresas",
-                    MB_ICONERROR | MB_OK);
+    ui::ShowError(kOpenFailure, error, "Borrar datos de las empresas");
     return Outcome::Failed;
   }
 }

@@ -66,7 +66,7 @@ ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& fo
     }
     return ScanOutcome::Completed;
   } catch (const AppError& error) {
-    ui::ShowMessage(failureText + kLineBreak + error.Format(), kTitle, MB_ICONERROR | MB_OK);
+    ui::ShowError(failureText, error, kTitle);
     return ScanOutcome::Abandoned;
   }
 }

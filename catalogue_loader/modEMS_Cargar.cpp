@@ -62,7 +62,7 @@ void Start(const std::string& folderToLoad) {
     folders.scan = folders.ProgramCompanyFolder();
     ShowCatalogueWindow(*catalogue, folders);
   } catch (const AppError& error) {
-    ui::ShowMessage(context + kLineBreak + error.Format(), kTitle, MB_ICONERROR | MB_OK);
+    ui::ShowError(context, error, kTitle);
     CloseCatalogueDatabase();
   }
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
 
 namespace {
 
@@ -21,12 +22,11 @@ template <typename Take>
 void Search(const std::string& pattern, int mask, Take take) {
   if (pattern.empty()) return;
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Widen(pattern).c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
+  UniqueFindHandle find(FindFirstFileW(Widen(pattern).c_str(), &data));
+  if (!find.valid()) return;
   do {
     if (Listed(data.dwFileAttributes, mask) && !take(Narrow(data.cFileName))) break;
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &data));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/system_error.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/change_record.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
@@ -22,22 +23,17 @@ constexpr DWORD kCopyBlock = 1024 * 1024;
 
 // The volume and index that identify an existing file or folder.
 bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool known = GetFileInformationByHandle(file, &info) != FALSE;
-  CloseHandle(file);
-  return known;
+  UniqueHandle file(CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return file.valid() && GetFileInformationByHandle(file.get(), &info) != FALSE;
 }
 
 // The process with this id has ended (or never was). One that cannot be opened for lack of
 // rights is running.
 bool ProcessEnded(unsigned long processId) {
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-  if (!process) return GetLastError() != ERROR_ACCESS_DENIED;
-  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
-  CloseHandle(process);
-  return ended;
+  UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
+  if (!process.valid()) return GetLastError() != ERROR_ACCESS_DENIED;
+  return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
 }
 
 // The writer's process id of a partial copy's name: "~parcial-<id>-<name>" gives the id, the
@@ -71,26 +67,6 @@ std::vector<std::string> AbandonedPartialCopies(const std::string& folder, const
   return abandoned;
 }
 
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() { Close(); }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  // False when the system reports that the file could not be closed (data not written).
-  bool Close() {
-    if (!valid()) return true;
-    const bool closed = CloseHandle(handle_) != FALSE;
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-
- private:
-  HANDLE handle_;
-};
-
 // Copies `count` bytes from the source's position to the target's. False with the system's
 // code in `code` on failure; ERROR_HANDLE_EOF when the file ended early.
 bool CopyBytes(HANDLE source, HANDLE target, long long count, std::vector<char>& buffer, DWORD& code) {
@@ -119,15 +95,15 @@ bool CopyBytes(HANDLE source, HANDLE target, long long count, std::vector<char>&
 // `created`: the partial copy was made by this call (and is this call's to delete).
 DWORD WriteCopy(const std::string& from, const std::string& partial, bool& created) {
   // Nobody may write to the file while it is copied; readers are welcome.
-  FileHandle source(CreateFileW(Widen(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  UniqueHandle source(CreateFileW(Widen(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!source.valid()) return GetLastError();
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(source.get(), &info)) return GetLastError();
   const long long size = (static_cast<long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
 
-  FileHandle target(CreateFileW(Widen(partial).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  UniqueHandle target(CreateFileW(Widen(partial).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!target.valid()) return GetLastError();
   created = true;
   std::vector<char> buffer(static_cast<size_t>(std::min<long long>(kCopyBlock, std::max<long long>(size, 1))));

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "base/com_scope.h"
 #include "base/text.h"
 #include "common/path_text.h"
 
@@ -51,14 +52,13 @@ std::string ShowShellDialog(HWND owner, const std::string& title, const std::str
     info.lParam = block.data();
   }
 
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ComScope com;
   std::string folder;
   if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info)) {
     wchar_t path[MAX_PATH] = {};
     if (SHGetPathFromIDListW(item, path)) folder = Narrow(path);
     CoTaskMemFree(item);
   }
-  if (SUCCEEDED(com)) CoUninitialize();
   return folder;
 }
 

@@ -35,6 +35,10 @@ inline constexpr const char* kCatalogueFile = "Tslems.md_";
 // The second database file the main program keeps in its database folder.
 inline constexpr const char* kSecondDatabaseFile = "TsleEM.md_";
 inline constexpr const char* kProgramRegistryKey = "SOFTWARE\\Velmora\\Tessaline_110";
+// The program folder's subfolders where the main program keeps its company data files and its
+// backups.
+inline constexpr const char* kCompanyFolder = "Empresas\\";
+inline constexpr const char* kBackupFolder = "Resp\\";
 // What a server's share shows at its root: the verifier file and the program folder.
 inline constexpr const char* kServerVerifierFile = "Tessa110r.ina";
 inline constexpr const char* kProgramFolderName = "Tsl";

@@ -5,7 +5,6 @@
 #include <exception>
 
 #include "base/app_error.h"
-#include "base/text.h"
 #include "common/product.h"
 #include "common/unattended_run.h"
 #include "ui/form.h"
@@ -21,8 +20,7 @@ constexpr const wchar_t* kProductNameWide = L"" TSL_PRODUCT_NAME;
 
 void ReportUnexpectedEnd(HWND owner, const std::exception_ptr& error) {
   try {
-    ui::ShowMessage(std::string(kUnexpectedEndText) + kLineBreak + ErrorOf(error).Format(), kProductName,
-                    MB_ICONERROR | MB_OK, owner);
+    ui::ShowError(kUnexpectedEndText, ErrorOf(error), kProductName, owner);
   } catch (...) {
     // Not even the box could be shown (memory ran out): the sentence alone, from constant
     // texts that need no memory of ours. Unattended, no box at all.

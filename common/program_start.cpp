@@ -11,6 +11,7 @@
 
 #include "base/com_scope.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/path_text.h"
 
 using Microsoft::WRL::ComPtr;
@@ -33,24 +34,23 @@ bool CreateProgramProcess(const std::wstring& path, const std::wstring& folder) 
                       folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
     return false;
   }
+  // Not waited for: the handles only go.
+  const UniqueHandle thread(process.hThread), started(process.hProcess);
   // The started program may take the focus from us.
   AllowSetForegroundWindow(process.dwProcessId);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
   return true;
 }
 
 }  // namespace
 
 bool RunsElevated() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  HANDLE opened = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return false;
+  const UniqueHandle token(opened);
   TOKEN_ELEVATION elevation = {};
   DWORD size = 0;
-  const bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
-                        elevation.TokenIsElevated != 0;
-  CloseHandle(token);
-  return elevated;
+  return GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
+         elevation.TokenIsElevated != 0;
 }
 
 namespace {

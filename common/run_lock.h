@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/unique_handle.h"
+
 class RunLock {
  public:
   // Takes the lock when no other process holds it; held() tells. (A thread that holds it
@@ -14,8 +16,8 @@ class RunLock {
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;
 
-  bool held() const { return mutex_ != nullptr; }
+  bool held() const { return mutex_.valid(); }
 
  private:
-  void* mutex_ = nullptr;
+  UniqueHandle mutex_;  // only while the lock is held
 };

@@ -2,8 +2,11 @@
 
 #include "base/app_error.h"
 #include "base/text.h"
+#include "common/product.h"
+#include "common/unattended_run.h"
+#include "ui/message_box.h"
 
-std::string NotInstalledMessage(long errorNumber) {
-  return std::string(kProgramRegistryError) + kLineBreak +
-         AppError{errorNumber, "El programa no ha sido instalado debidamente."}.Format();
+void ShowNotInstalled(long errorNumber) {
+  const AppError error{errorNumber, "El programa no ha sido instalado debidamente."};
+  ShowRefusal(kProgramRegistryError + std::string(kLineBreak) + error.Format(), kProductName);
 }

@@ -1,12 +1,11 @@
-// Message texts that more than one program shows.
+// Message texts and boxes that more than one program shows.
 #pragma once
-
-#include <string>
 
 // The type changer's and the verifier's: the program's registry or settings do not say how the
 // main program is installed.
 inline constexpr const char* kProgramRegistryError = "Error al abrir el registro del programa.";
 
-// kProgramRegistryError, a line break, then "Error # <number>; El programa no ha sido instalado
-// debidamente.": the installation type or folder could not be found.
-std::string NotInstalledMessage(long errorNumber);
+// The error box, titled with the product name, of an installation whose type or folder could not
+// be found: kProgramRegistryError, a line break, then "Error # <number>; El programa no ha sido
+// instalado debidamente.". A refusal (unattended_run.h).
+void ShowNotInstalled(long errorNumber);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
 
 namespace db {
 namespace {
@@ -38,19 +39,16 @@ DatabaseFileKind ClassifyDatabaseFile(const std::string& path, unsigned long& sy
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return DatabaseFileKind::Other;
 
   // Read with the sharing a database engine grants, so that a file in ordinary use can be read.
-  HANDLE file = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  UniqueHandle file(CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) {
     systemError = GetLastError();
     return DatabaseFileKind::Unreadable;
   }
   char header[19] = {};
   DWORD read = 0;
-  const BOOL ok = ReadFile(file, header, sizeof header, &read, nullptr);
-  const DWORD readError = ok ? 0 : GetLastError();
-  CloseHandle(file);
-  if (!ok) {
-    systemError = readError;
+  if (!ReadFile(file.get(), header, sizeof header, &read, nullptr)) {
+    systemError = GetLastError();
     return DatabaseFileKind::Unreadable;
   }
   static const char kSignature[19] = {0x00, 0x01, 0x00, 0x00, 'S', 't', 'a', 'n', 'd', 'a',

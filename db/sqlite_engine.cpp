@@ -63,11 +63,9 @@ std::string QuoteName(const std::string& name) {
 }
 
 // Letter case ignored as the Windows locale sees it, as Jet compares text.
-int CompareIgnoringCase(void*, int n1, const void* s1, int n2, const void* s2) {
-  std::wstring a = Widen(std::string_view(static_cast<const char*>(s1), n1));
-  std::wstring b = Widen(std::string_view(static_cast<const char*>(s2), n2));
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                        static_cast<int>(b.size())) - CSTR_EQUAL;
+int CompareAsJet(void*, int n1, const void* s1, int n2, const void* s2) {
+  return CompareIgnoringCase(std::string_view(static_cast<const char*>(s1), n1),
+                             std::string_view(static_cast<const char*>(s2), n2));
 }
 
 enum class ColumnKind { Any, Boolean, Date };
@@ -520,7 +518,7 @@ void KeyAndCheck(sqlite3* db, const std::string& password) {
   // Reading the schema is what proves the key: with a wrong one the file is no database to it.
   int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) Fail(db, rc);
-  rc = sqlite3_create_collation_v2(db, "WINNOCASE", SQLITE_UTF8, nullptr, CompareIgnoringCase, nullptr);
+  rc = sqlite3_create_collation_v2(db, "WINNOCASE", SQLITE_UTF8, nullptr, CompareAsJet, nullptr);
   if (rc != SQLITE_OK) Fail(db, rc);
 }
 

@@ -57,8 +57,7 @@ std::string ErrorTitle(DaoCheckCaller caller) {
 }
 
 void ReportFailure(DaoCheckCaller caller, const AppError& error) {
-  ui::ShowMessage(std::string("Error al realizar verificación de DAO 3.60") + kLineBreak + error.Format(),
-                  ErrorTitle(caller), MB_ICONERROR | MB_OK);
+  ui::ShowError("Error al realizar verificación de DAO 3.60", error, ErrorTitle(caller));
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ bool WriteInstallationSettings(const std::string& programFolder) {
 }
 
 void CreateDataFolders(const std::string& programFolder) {
-  CreateFolderPath(programFolder + "Empresas\\");
-  CreateFolderPath(programFolder + "Resp\\");
+  CreateFolderPath(programFolder + kCompanyFolder);
+  CreateFolderPath(programFolder + kBackupFolder);
 }
 
 bool WriteTariffTableSetting(const std::string& programFolder) {

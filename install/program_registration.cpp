@@ -94,8 +94,8 @@ int Register(const std::string& typeAsGiven, const std::string& programLocation)
 }
 
 void ReportFailure(const AppError& error) {
-  ui::ShowMessage(std::string("Error al crear el registro de ") + kProductName + kLineBreak + error.Format(),
-                  std::string("Instalación de ") + kProductName, MB_ICONERROR | MB_OK);
+  ui::ShowError(std::string("Error al crear el registro de ") + kProductName, error,
+                std::string("Instalación de ") + kProductName);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "share_check/file_recreation.h"
 
-#include <windows.h>  // error codes
+#include <windows.h>
 
 #include <map>
 
 #include "base/system_error.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/change_record.h"
 #include "common/directory_search.h"
 #include "common/file_copy.h"
@@ -40,22 +41,20 @@ bool IsFullPath(const std::string& path) {
 // Both files hold the same bytes.
 bool SameBytes(const std::string& a, const std::string& b) {
   auto open = [](const std::string& path) {
-    return CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    return UniqueHandle(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   };
-  HANDLE first = open(a), second = open(b);
-  bool same = first != INVALID_HANDLE_VALUE && second != INVALID_HANDLE_VALUE;
+  const UniqueHandle first = open(a), second = open(b);
+  bool same = first.valid() && second.valid();
   LARGE_INTEGER firstSize{}, secondSize{};
-  same = same && GetFileSizeEx(first, &firstSize) && GetFileSizeEx(second, &secondSize) &&
+  same = same && GetFileSizeEx(first.get(), &firstSize) && GetFileSizeEx(second.get(), &secondSize) &&
          firstSize.QuadPart == secondSize.QuadPart;
   std::string firstBlock(1 << 20, '\0'), secondBlock(1 << 20, '\0');
   for (DWORD firstRead = 1, secondRead = 0; same && firstRead > 0;) {
-    same = ReadFile(first, firstBlock.data(), static_cast<DWORD>(firstBlock.size()), &firstRead, nullptr) &&
-           ReadFile(second, secondBlock.data(), static_cast<DWORD>(secondBlock.size()), &secondRead, nullptr) &&
+    same = ReadFile(first.get(), firstBlock.data(), static_cast<DWORD>(firstBlock.size()), &firstRead, nullptr) &&
+           ReadFile(second.get(), secondBlock.data(), static_cast<DWORD>(secondBlock.size()), &secondRead, nullptr) &&
            firstRead == secondRead && firstBlock.compare(0, firstRead, secondBlock, 0, secondRead) == 0;
   }
-  if (first != INVALID_HANDLE_VALUE) CloseHandle(first);
-  if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
   return same;
 }
 

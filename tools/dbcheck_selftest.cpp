@@ -13,12 +13,14 @@
 #include "base/file_bytes.h"
 #include "base/system_error.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/database_passwords.h"
 #include "db/ado_engine.h"
 #include "db/connection.h"
 #include "db/jet_signature.h"
 #include "db/recordset.h"
 #include "db/sqlite_engine.h"
+#include "tools/sample/embedded_tables.h"
 
 namespace selftest {
 namespace {
@@ -52,15 +54,11 @@ std::vector<std::string> JetSchema() {
   };
 }
 
-// The same tables in the embedded engine's types.
+// The same tables in the embedded engine's types, as the sample databases have them (their
+// Facturas also has a Total, which no step reads).
 std::string EmbeddedSchema() {
-  return "CREATE TABLE DatosGenerales (Version INTEGER, NombreSistema TEXT(50), GUID_EMS TEXT(40));"
-         "CREATE TABLE Usuarios (IdUsuario INTEGER PRIMARY KEY, Usuario TEXT(30), IsLog BOOLEAN);"
-         "CREATE TABLE Empresas (IdEmp INTEGER PRIMARY KEY, NomEmpresa TEXT(100), RFC TEXT(13), ArchEmp TEXT(60),"
-         " FechaAlta DATETIME, Ubicacion TEXT(255), GUID_EMS TEXT(40), EmpSelect TEXT(1), PeriodoAct INTEGER,"
-         " EnUso BOOLEAN, CantDeclara INTEGER, UltimaDeclara TEXT(25), Estado TEXT(20), ManejoEsp TEXT(20));"
-         "CREATE TABLE Empresa (NombreEmp TEXT(100), RFC TEXT(13), EjercicioAct INTEGER);"
-         "CREATE TABLE Facturas (IdFact INTEGER PRIMARY KEY, Serie TEXT(10), NoFact INTEGER);";
+  return std::string("CREATE TABLE DatosGenerales (Version INTEGER, NombreSistema TEXT(50), GUID_EMS TEXT(40));") +
+         sample::kUsuariosTable + sample::kEmpresasTable + sample::kEmpresaTable + sample::kFacturasTable;
 }
 
 using Row = std::vector<std::pair<std::string, FieldValue>>;
@@ -148,24 +146,12 @@ void OpenTable(db::Recordset& table, const std::string& name, db::Connection& co
   table.Open(name, connection, db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
 }
 
-// Holds a file open without sharing, as a program using it exclusively does.
-class ExclusiveHold {
- public:
-  explicit ExclusiveHold(const std::string& path)
-      : handle_(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)),
-        error_(handle_ == INVALID_HANDLE_VALUE ? GetLastError() : 0) {}
-  ~ExclusiveHold() {
-    if (held()) CloseHandle(handle_);
-  }
-  ExclusiveHold(const ExclusiveHold&) = delete;
-  ExclusiveHold& operator=(const ExclusiveHold&) = delete;
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-  unsigned long error() const { return error_; }
-
- private:
-  HANDLE handle_;
-  unsigned long error_;
-};
+// Opens a file without sharing, as a program using it exclusively does; `error` tells why not.
+UniqueHandle HoldExclusively(const std::string& path, unsigned long& error) {
+  UniqueHandle file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  error = file.valid() ? 0 : GetLastError();
+  return file;
+}
 
 // Jet's lock file beside a database: the same name with the extension .ldb.
 std::string LockFileOf(const std::string& path) {
@@ -421,8 +407,9 @@ class SelfTest {
     connection.Close();
     Expect(table.State() == db::kStateClosed && query.State() == db::kStateClosed,
            "las tablas siguieron abiertas tras cerrar su conexión");
-    ExclusiveHold hold(path_);
-    Expect(hold.held(), "el archivo siguió en uso: " + SystemError(hold.error()).Format());
+    unsigned long error = 0;
+    const UniqueHandle hold = HoldExclusively(path_, error);
+    Expect(hold.valid(), "el archivo siguió en uso: " + SystemError(error).Format());
   }
 
   void WrongPasswordRefused() {
@@ -441,8 +428,9 @@ class SelfTest {
   void HeldFileRefused() {
     const std::string before = ReadFileBytes(path_);
     {
-      ExclusiveHold hold(path_);
-      Expect(hold.held(), "no se pudo retener el archivo: " + SystemError(hold.error()).Format());
+      unsigned long holdError = 0;
+      const UniqueHandle hold = HoldExclusively(path_, holdError);
+      Expect(hold.valid(), "no se pudo retener el archivo: " + SystemError(holdError).Format());
       db::Connection connection;
       try {
         connection.Open(connectionText_, kTimeoutSeconds);

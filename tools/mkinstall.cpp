@@ -18,6 +18,7 @@
 
 #include "base/app_error.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/installation_types.h"
 #include "common/path_text.h"
 #include "common/product.h"
@@ -75,15 +76,13 @@ std::string BackgroundImage(const std::string& name) {
 }
 
 void WriteNewFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    throw AppError{static_cast<long>(GetLastError()), "no se pudo crear " + path};
+  const UniqueHandle file(
+      CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw AppError{static_cast<long>(GetLastError()), "no se pudo crear " + path};
   DWORD written = 0;
-  const bool complete = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                        written == bytes.size();
-  const DWORD error = GetLastError();
-  CloseHandle(file);
-  if (!complete) throw AppError{static_cast<long>(error), "no se pudo escribir " + path};
+  if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size())
+    throw AppError{static_cast<long>(GetLastError()), "no se pudo escribir " + path};
 }
 
 // The suite's programs as an installation keeps them in Lib\, when they lie beside mkinstall.
@@ -112,7 +111,8 @@ void CreateInstallation(const std::string& folder) {
   const std::string parent = ParentFolderOf(folder);
   MakeFolder(RemoveTrailingBackslash(folder));
   MakeFolder(RemoveTrailingBackslash(folder + kToolFolder));
-  MakeFolder(folder + "Empresas");
+  const std::string companies = folder + kCompanyFolder;
+  MakeFolder(RemoveTrailingBackslash(companies));
   MakeFolder(parent + "Respaldos");
 
   CopyOwnFile("stub_main.exe", folder + kMainProgramFile);
@@ -122,16 +122,16 @@ void CreateInstallation(const std::string& folder) {
   const std::string catalogued = "DEMO-20260105-140709-";
   sample::Catalogue catalogue;
   catalogue.companies.push_back({"Abarrotes La Esperanza, S.A. de C.V.", catalogued,
-                                 folder + "Empresas\\TsleEsperanza.md_", 2026});
+                                 companies + "TsleEsperanza.md_", 2026});
   sample::CreateCatalogueDatabase(folder + kCatalogueFile, catalogue);
 
   sample::CompanyFile esperanza{.name = "Abarrotes La Esperanza, S.A. de C.V.", .fiscalYear = 2026, .guid = catalogued};
   esperanza.invoices = {{"A", 1}, {"A", 2}, {"A", 3}};
-  sample::CreateCompanyFile(folder + "Empresas\\TsleEsperanza.md_", esperanza);
+  sample::CreateCompanyFile(companies + "TsleEsperanza.md_", esperanza);
 
   sample::CompanyFile norte{.name = "Transportes del Norte, S.C.", .fiscalYear = 2025};
   norte.invoices = {{"B", 12}, {"B", 13}, {std::nullopt, 7}};
-  sample::CreateCompanyFile(folder + "Empresas\\TsleNorte.md_", norte);
+  sample::CreateCompanyFile(companies + "TsleNorte.md_", norte);
 
   // The model company the main program keeps in its database folder.
   sample::CompanyFile model{.name = "Empresa Modelo, S.A. de C.V.", .fiscalYear = 2026};
@@ -139,7 +139,7 @@ void CreateInstallation(const std::string& folder) {
 
   sample::CompanyFile panaderia{.name = "Panadería Santa Fe", .fiscalYear = 2026, .guid = "DEMO-20251120-091500-"};
   panaderia.invoices = {{"", 1234}};
-  sample::CreateCompanyFile(folder + "Empresas\\TslePanaderia.md_", panaderia);
+  sample::CreateCompanyFile(companies + "TslePanaderia.md_", panaderia);
 
   sample::CompanyFile ferreteria{.name = "Ferretería El Clavo", .fiscalYear = 2024};
   ferreteria.invoices = {{"F", 5}, {"F", 12}, {"F", 6}};
@@ -174,7 +174,7 @@ int wmain(int argc, wchar_t** argv) {
   Say("  Tessa110.ina y Velmora.INI en la carpeta de Windows");
   Say("  Tslems.md_ con 3 usuarios (2 con sesión abierta) y 1 empresa en el catálogo");
   Say("  TsleEM.md_ (empresa modelo), Tsl_Fondo.jpg, Tsl_Fondo-110.jpg y Lib\\ con las herramientas");
-  Say("  Empresas\\: TsleEsperanza.md_, TsleNorte.md_, TslePanaderia.md_");
+  Say(std::string("  ") + kCompanyFolder + ": TsleEsperanza.md_, TsleNorte.md_, TslePanaderia.md_");
   Say("  " + ParentFolderOf(folder) + "Respaldos\\: TslrEFerreteria.md_, TslrEConsultores.md_");
   return 0;
 }

@@ -25,7 +25,7 @@ std::vector<std::string> FilesMoved() {
 bool CopyMovedFiles(const std::string& from, const std::string& to, CopyFailure& failure) {
   CreateFolderPath(to);
   CreateFolderPath(to + kToolFolder);
-  CreateFolderPath(to + "Resp\\");
+  CreateFolderPath(to + kBackupFolder);
   for (const std::string& file : FilesMoved()) {
     const bool there = FileExists(to + file, kAttrNormal, true);
     const bool here = FileExists(from + file, kAttrNormal, true);

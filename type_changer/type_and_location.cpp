@@ -27,10 +27,6 @@ constexpr const char* kFolderNotRecordable =
     "no puede ser la ubicación del programa: su nombre tiene caracteres que no caben en la configuración de "
     "Windows. Elige otra carpeta.";
 
-void RefuseInstallation(long errorNumber) {
-  ui::ShowMessage(NotInstalledMessage(errorNumber), kProductName, MB_ICONERROR | MB_OK);
-}
-
 // Windows Vista and the versions that report themselves like it, or a machine the installation
 // marks as one (registry value Vista = "Si" or "S").
 bool IsVistaClass() {
@@ -73,12 +69,12 @@ bool frmTipoInst::Load() {
   s.TargetLocation = ReadProgramFolder();
   s.StartType = s.SelectedType;
   if (!IsKnownType(s.SelectedType)) {
-    RefuseInstallation(300);
+    ShowNotInstalled(300);
     EndProgram();
     return false;
   }
   if (s.TargetLocation.empty()) {
-    RefuseInstallation(301);
+    ShowNotInstalled(301);
     EndProgram();
     return false;
   }

@@ -1,7 +1,5 @@
 #include "ui/grid_model.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <iterator>
 
@@ -14,18 +12,11 @@ namespace {
 [[noreturn]] void OutOfRange() { throw RuntimeError(RuntimeErrorKind::SubscriptOutOfRange); }
 [[noreturn]] void InvalidValue() { throw RuntimeError(RuntimeErrorKind::InvalidPropertyValue); }
 
-int CompareText(const std::string& a, const std::string& b) {
-  std::wstring wa = Widen(a), wb = Widen(b);
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, wa.data(), static_cast<int>(wa.size()), wb.data(),
-                        static_cast<int>(wb.size())) -
-         CSTR_EQUAL;
-}
-
 // Numbers as numbers when both cells read as numbers, text otherwise.
 int CompareCells(const std::string& a, const std::string& b) {
   double x = 0, y = 0;
   if (ParseNumber(a, x) && ParseNumber(b, y)) return x < y ? -1 : (x > y ? 1 : 0);
-  return CompareText(a, b);
+  return CompareIgnoringCase(a, b);
 }
 
 }  // namespace

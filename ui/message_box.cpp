@@ -31,6 +31,10 @@ int ShowMessage(const std::string& text, const std::string& title, UINT flags, H
   return answer;
 }
 
+void ShowError(const std::string& context, const AppError& error, const std::string& title, HWND owner) {
+  ShowMessage(error.number == 0 ? context : context + kLineBreak + error.Format(), title, MB_ICONERROR | MB_OK, owner);
+}
+
 void SetMessageBoxFunction(MessageBoxFunction function) { Replacement() = std::move(function); }
 
 void SetMessageObserver(MessageObserver observer) { Observer() = std::move(observer); }

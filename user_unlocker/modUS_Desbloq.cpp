@@ -18,12 +18,6 @@ const ProgramCommandLine kCommandLine = {
     "/silencioso  desbloquea a todos los usuarios sin preguntar y sin mostrar ninguna ventana.",
 };
 
-void ShowError(const std::string& context, const AppError* error) {
-  std::string text = context;
-  if (error && error->number != 0) text += kLineBreak + error->Format();
-  ui::ShowMessage(text, kTitle, MB_ICONERROR | MB_OK);
-}
-
 }  // namespace
 
 int RunUserUnlockerProgram() {
@@ -53,7 +47,7 @@ void StartUserUnlocker() {
     }
     CloseCatalogueDatabase();
   } catch (const AppError& error) {
-    ShowError(context, &error);
+    ui::ShowError(context, error, kTitle);
     CloseCatalogueDatabase();
   }
 }

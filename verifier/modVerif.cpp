@@ -87,7 +87,7 @@ void Verify() {
   if (run.programFolder.empty()) run.programFolder = FolderWithoutSettings(run);
 
   if (!IsKnownType(run.installationType)) {
-    ShowRefusal(NotInstalledMessage(302), kProductName);
+    ShowNotInstalled(302);
     return;
   }
 
@@ -97,7 +97,7 @@ void Verify() {
 }
 
 void ReportError(const AppError& error) {
-  ui::ShowMessage(ErrorContext() + kLineBreak + error.Format(), Title(), MB_ICONERROR | MB_OK);
+  ui::ShowError(ErrorContext(), error, Title());
 }
 
 }  // namespace

@@ -45,4 +45,22 @@ TEST(Text, ParseNumberTakesWhatReadsAsANumber) {
   }
 }
 
+TEST(Text, CompareIgnoringCaseOrdersAsTheWindowsLocale) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;  // of CompareIgnoringCase(a, b)
+  } cases[] = {
+      {"Sí", "SÍ", 0},           {"PANADERÍA", "panadería", 0}, {"", "", 0},
+      {"abc", "ABD", -1},        {"ABD", "abc", 1},             {"", "a", -1},
+      {"Ñandú", "nandu", 1},     {"a", "", 1},                  {"Empresa 2", "empresa 10", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const int order = CompareIgnoringCase(c.a, c.b);
+    EXPECT_EQ((order > 0) - (order < 0), c.sign);
+    EXPECT_EQ(EqualsIgnoringCase(c.a, c.b), c.sign == 0);
+  }
+}
+
 }  // namespace

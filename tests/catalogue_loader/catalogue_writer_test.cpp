@@ -7,6 +7,7 @@
 
 #include "base/ole_date.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/catalogue_writer.h"
 #include "common/catalogue_connection.h"
@@ -264,10 +265,9 @@ TEST_F(CatalogueWriter, OfSeveralFilesOfOneCompanyTheNewestIsStoredAndTheOthersN
     for (size_t i = 0; i < byAge.size(); ++i) {
       FILETIME written{};
       written.dwHighDateTime = static_cast<DWORD>(30000000 + 1000 * i);
-      HANDLE file = CreateFileW(Widen(folder + byAge[i]).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
-      ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
-      CloseHandle(file);
+      const UniqueHandle file(CreateFileW(Widen(folder + byAge[i]).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
     }
     const std::string newest = byAge.back();
     const Texts before = CompanyFolderFiles();

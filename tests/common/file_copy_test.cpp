@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
 #include "common/file_copy.h"
@@ -102,9 +103,11 @@ TEST(FileCopy, ACopyGetsItsNameOnlyOnceItIsComplete) {
   SetFileAttributesW(Widen(source).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   FILETIME written{};
   written.dwHighDateTime = 30000000;  // in 1981
-  HANDLE file = CreateFileW(Widen(source).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
-  CloseHandle(file);
+  {
+    const UniqueHandle file(
+        CreateFileW(Widen(source).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+  }
 
   // What is on disk at each step: the size under the partial name, the size under the name.
   struct State {

@@ -10,6 +10,7 @@
 
 #include "base/app_error.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "db/com_objects.h"
 
 namespace ado_double {
@@ -1444,13 +1445,13 @@ void CatalogObject::Create(const std::string& text, VARIANT* result) {
   // Jet 4.0 is engine type 5; anything else would make a file of another version.
   if (pairs["JET OLEDB:ENGINE TYPE"] != "5") NotModelled("a database of another engine type");
   // The new file starts with Jet 4.0's header, as Jet writes it.
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) Raise(E_FAIL, "Could not find file '" + path + "'.", kJet);
+  const UniqueHandle file(
+      CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) Raise(E_FAIL, "Could not find file '" + path + "'.", kJet);
   std::string header = std::string("\x00\x01\x00\x00", 4) + "Standard Jet DB" + std::string(1, '\0');
   header.resize(4096, '\0');
   DWORD written = 0;
-  WriteFile(file, header.data(), static_cast<DWORD>(header.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.get(), header.data(), static_cast<DWORD>(header.size()), &written, nullptr);
 
   Database database;
   database.password = pairs["JET OLEDB:DATABASE PASSWORD"];

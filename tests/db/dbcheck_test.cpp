@@ -5,6 +5,7 @@
 
 #include "base/system_error.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/database_passwords.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_files.h"
@@ -26,17 +27,18 @@ ProgramRun RunDbcheck(const std::vector<std::string>& arguments) {
   TempFolder outputFolder;
   const std::string outputPath = outputFolder.path() + "salida.txt";
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE output = CreateFileW(Widen(outputPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  UniqueHandle output(CreateFileW(Widen(outputPath).c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = startup.hStdError = output;
+  startup.hStdOutput = startup.hStdError = output.get();
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   ProgramRun run;
   {
     ChildProcess dbcheck(line, {.inheritHandles = true, .creationFlags = CREATE_NO_WINDOW, .startup = &startup});
-    CloseHandle(output);
+    output.Close();  // the child has its own
     run.exitCode = dbcheck.WaitForExit(60000);
   }
   run.output = ReadWholeFile(outputPath);

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "tests/support/child_process.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/test_files.h"
@@ -67,10 +68,9 @@ bool LoadInside(HANDLE process, const std::wstring& library) {
   // kernel32 lies at the same address in every process.
   auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
-  HANDLE thread = CreateRemoteThread(process, nullptr, 0, loadLibrary, name, 0, nullptr);
-  if (thread == nullptr) return false;
-  const bool ended = WaitForSingleObject(thread, kGuardMilliseconds) == WAIT_OBJECT_0;
-  CloseHandle(thread);
+  const UniqueHandle thread(CreateRemoteThread(process, nullptr, 0, loadLibrary, name, 0, nullptr));
+  if (!thread.valid()) return false;
+  const bool ended = WaitForSingleObject(thread.get(), kGuardMilliseconds) == WAIT_OBJECT_0;
   VirtualFreeEx(process, name, 0, MEM_RELEASE);
   return ended;
 }

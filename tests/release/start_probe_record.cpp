@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "base/com_scope.h"
 #include "base/text.h"
 #include "common/path_text.h"
 #include "tests/support/test_files.h"
@@ -50,7 +51,7 @@ void PlaceProbe(const std::string& path, bool asksForAdministrator) {
 }
 
 bool DesktopShellAnswers() {
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ComScope com;
   bool answers = false;
   for (int waited = 0; !answers && waited < kGuardMilliseconds; waited += 200) {
     IShellWindows* windows = nullptr;
@@ -61,6 +62,5 @@ bool DesktopShellAnswers() {
       Sleep(200);
     }
   }
-  CoUninitialize();
   return answers;
 }

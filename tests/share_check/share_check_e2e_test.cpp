@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/path_tag.h"
 #include "common/path_text.h"
 #include "tests/share_check/share_check_installation.h"
@@ -220,11 +221,7 @@ TEST_F(ShareCheckProgram, KilledWhileADatabaseIsCopiedBackTheNextRunPutsItBack) 
   // millisecond's pause leaves the other core to the program on a loaded machine.
   for (const ULONGLONG start = GetTickCount64(); !killed && !program.HasEnded(); Sleep(1)) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(copyingBack.c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      FindClose(search);
-      killed = program.Kill(1);
-    }
+    if (UniqueFindHandle(FindFirstFileW(copyingBack.c_str(), &found)).valid()) killed = program.Kill(1);
     ASSERT_LT(GetTickCount64() - start, kHangMilliseconds) << "the share check neither ended nor began the copy back";
   }
   ASSERT_TRUE(killed) << "the run ended before the copy back began";

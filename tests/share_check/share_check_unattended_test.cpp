@@ -90,10 +90,11 @@ TEST_F(ShareCheckCommandLine, OutcomesOfAnUnattendedRun) {
     install_.SetSetting("Tessa110", "TipoSeguridad", "SERVIDOR");
     install_.CreateMainProgram();
     RobotRun run;
-    InstallationFiles before;
+    // Read before a file is held: a held file cannot be read.
+    InstallationFiles before = CurrentFiles();
     {
       const std::shared_ptr<void> held = c.prepare();
-      before = CurrentFiles();
+      if (c.exitCode != 3) before = CurrentFiles();
       run = Run(c.arguments);
     }
     EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;

@@ -32,24 +32,22 @@ ChildProcess::ChildProcess(const std::vector<std::wstring>& arguments, const Chi
     ADD_FAILURE() << startFailure_;
     return;
   }
-  CloseHandle(process.hThread);
-  process_ = process.hProcess;
+  UniqueHandle thread(process.hThread);
+  process_.Reset(process.hProcess);
 }
 
 ChildProcess::~ChildProcess() {
-  if (process_ == nullptr) return;
-  if (!HasEnded()) Kill(kNoExitCode);
-  CloseHandle(process_);
+  if (started() && !HasEnded()) Kill(kNoExitCode);
 }
 
 bool ChildProcess::HasEnded() const {
-  return process_ == nullptr || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
+  return !started() || WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0;
 }
 
 DWORD ChildProcess::WaitForExit(DWORD milliseconds) {
-  if (process_ == nullptr) return kNoExitCode;
+  if (!started()) return kNoExitCode;
   const ULONGLONG began = GetTickCount64();
-  const DWORD waited = WaitForSingleObject(process_, milliseconds);
+  const DWORD waited = WaitForSingleObject(process_.get(), milliseconds);
   if (waited != WAIT_OBJECT_0) {
     const DWORD failure = waited == WAIT_FAILED ? GetLastError() : ERROR_SUCCESS;
     Kill(kNoExitCode);
@@ -59,13 +57,13 @@ DWORD ChildProcess::WaitForExit(DWORD milliseconds) {
     return kNoExitCode;
   }
   DWORD code = kNoExitCode;
-  if (!GetExitCodeProcess(process_, &code)) ADD_FAILURE() << name_ << ": no exit code, " << Reason(GetLastError());
+  if (!GetExitCodeProcess(process_.get(), &code)) ADD_FAILURE() << name_ << ": no exit code, " << Reason(GetLastError());
   return code;
 }
 
 bool ChildProcess::Kill(UINT exitCode) {
-  if (process_ == nullptr) return false;
-  const bool killed = TerminateProcess(process_, exitCode);
-  WaitForSingleObject(process_, kKillMilliseconds);
+  if (!started()) return false;
+  const bool killed = TerminateProcess(process_.get(), exitCode);
+  WaitForSingleObject(process_.get(), kKillMilliseconds);
   return killed;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_handle.h"
+
 // The exit code given for a program that did not start or did not end in time.
 inline constexpr DWORD kNoExitCode = static_cast<DWORD>(-1);
 
@@ -27,8 +29,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool started() const { return process_ != nullptr; }
-  HANDLE handle() const { return process_; }
+  bool started() const { return process_.valid(); }
+  HANDLE handle() const { return process_.get(); }
   // Why it did not start; empty when it did.
   const std::string& startFailure() const { return startFailure_; }
   bool HasEnded() const;
@@ -41,5 +43,5 @@ class ChildProcess {
  private:
   std::string name_;
   std::string startFailure_;
-  HANDLE process_ = nullptr;
+  UniqueHandle process_;
 };

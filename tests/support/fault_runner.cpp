@@ -21,6 +21,7 @@
 
 #include "base/clock.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/catalogue_writer.h"
 #include "catalogue_loader/company_scan.h"
@@ -35,14 +36,14 @@
 
 namespace {
 
-HANDLE steps = INVALID_HANDLE_VALUE;
+UniqueHandle steps;
 
 // Written through at once: the process may end at the next instant.
 void Record(const std::string& line) {
   const std::string text = line + "\n";
   DWORD written = 0;
-  WriteFile(steps, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  FlushFileBuffers(steps);
+  WriteFile(steps.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  FlushFileBuffers(steps.get());
 }
 
 void SaveCatalogueOf(const std::string& programFolder, const std::string& scanFolder) {
@@ -65,8 +66,8 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 4) return 2;
   const std::string routine = Narrow(argv[1]);
   const long stopAt = _wtol(argv[2]);
-  steps = CreateFileW(argv[3], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (steps == INVALID_HANDLE_VALUE) return 2;
+  steps.Reset(CreateFileW(argv[3], FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!steps.valid()) return 2;
 
   Record("process " + std::to_string(GetCurrentProcessId()));
   long passed = 0;
@@ -96,6 +97,5 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     return 2;
   }
-  CloseHandle(steps);
   return 0;
 }

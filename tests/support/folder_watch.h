@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_handle.h"
+
 class FolderWatch {
  public:
   explicit FolderWatch(const std::string& folder);
@@ -20,8 +22,8 @@ class FolderWatch {
  private:
   void Listen();
 
-  HANDLE folder_;
-  HANDLE event_;
+  UniqueHandle folder_;
+  UniqueHandle event_;
   OVERLAPPED overlapped_ = {};
   alignas(DWORD) char buffer_[64 * 1024];
   std::vector<std::string> created_;

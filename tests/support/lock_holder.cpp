@@ -7,15 +7,13 @@ LockHolder::LockHolder(const std::string& purpose, const std::string& folder)
   thread_ = std::thread([=, this] {
     RunLock lock(purpose, folder);
     held_ = lock.held();
-    SetEvent(taken_);
-    WaitForSingleObject(release_, INFINITE);
+    SetEvent(taken_.get());
+    WaitForSingleObject(release_.get(), INFINITE);
   });
-  WaitForSingleObject(taken_, INFINITE);
+  WaitForSingleObject(taken_.get(), INFINITE);
 }
 
 LockHolder::~LockHolder() {
-  SetEvent(release_);
+  SetEvent(release_.get());
   thread_.join();
-  CloseHandle(release_);
-  CloseHandle(taken_);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "base/unique_handle.h"
+
 class LockHolder {
  public:
   // Returns once the thread has tried to take the lock.
@@ -19,7 +21,7 @@ class LockHolder {
   bool held() const { return held_; }
 
  private:
-  HANDLE release_, taken_;
+  UniqueHandle release_, taken_;
   bool held_ = false;
   std::thread thread_;
 };

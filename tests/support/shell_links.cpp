@@ -5,6 +5,7 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include "base/com_scope.h"
 #include "base/text.h"
 
 std::string ShellFolder(int id) {
@@ -14,7 +15,7 @@ std::string ShellFolder(int id) {
 }
 
 std::string LinkTarget(const std::string& linkPath) {
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ComScope com;
   std::string target;
   IShellLinkW* link = nullptr;
   if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
@@ -29,6 +30,5 @@ std::string LinkTarget(const std::string& linkPath) {
     }
     link->Release();
   }
-  CoUninitialize();
   return target;
 }

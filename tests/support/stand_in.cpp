@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -15,16 +16,15 @@ constexpr ULONGLONG kGuardMilliseconds = 120000;
 constexpr DWORD kPollMilliseconds = 100;
 
 bool StandInRunning() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.valid()) return false;
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
   bool running = false;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more && !running; more = Process32NextW(snapshot.get(), &entry)) {
     const std::string name = Narrow(entry.szExeFile);
     running = EqualsIgnoringCase(name, "Tessa110.exe") || EqualsIgnoringCase(name, "Tsl110_RedXP.exe");
   }
-  CloseHandle(snapshot);
   return running;
 }
 

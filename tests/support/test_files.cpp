@@ -28,8 +28,8 @@ namespace {
 
 void CollectFiles(const std::string& base, const std::string& relative, std::map<std::string, std::string>& files) {
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Widen(base + relative + "*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return;
+  const UniqueFindHandle find(FindFirstFileW(Widen(base + relative + "*").c_str(), &data));
+  if (!find.valid()) return;
   do {
     const std::string name = Narrow(data.cFileName);
     if (name == "." || name == "..") continue;
@@ -38,8 +38,7 @@ void CollectFiles(const std::string& base, const std::string& relative, std::map
     } else {
       files[relative + name] = ReadWholeFile(base + relative + name);
     }
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &data));
 }
 
 }  // namespace
@@ -54,8 +53,7 @@ void RemoveTree(const std::string& folder) {
   std::wstring base = Widen(folder);
   if (!base.empty() && base.back() != L'\\') base += L'\\';
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((base + L"*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
+  if (const UniqueFindHandle find(FindFirstFileW((base + L"*").c_str(), &data)); find.valid()) {
     do {
       std::wstring name = data.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -65,8 +63,7 @@ void RemoveTree(const std::string& folder) {
         RemoveTree(Narrow(full));
       else
         DeleteFileW(full.c_str());
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &data));
   }
   RemoveDirectoryW(base.c_str());
 }
@@ -85,12 +82,11 @@ void RemoveSettingsFile(const std::string& name) {
 std::string ReadWholeFile(const std::string& path) { return ReadFileBytes(path); }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + path);
+  const UniqueHandle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw std::runtime_error("cannot write " + path);
   DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 bool PathExists(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -114,9 +110,3 @@ std::string ProgramsFolder() {
 LockedFile::LockedFile(const std::string& path, unsigned long shareMode)
     : handle_(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, shareMode, nullptr, OPEN_EXISTING, 0,
                           nullptr)) {}
-
-LockedFile::~LockedFile() {
-  if (held()) CloseHandle(handle_);
-}
-
-bool LockedFile::held() const { return handle_ != INVALID_HANDLE_VALUE; }

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "base/unique_handle.h"
+
 // A new empty folder under the temporary folder, removed with everything in it at the end.
 // path() ends with a backslash.
 class TempFolder {
@@ -43,11 +45,8 @@ std::string ProgramsFolder();
 class LockedFile {
  public:
   explicit LockedFile(const std::string& path, unsigned long shareMode = 0);
-  ~LockedFile();
-  LockedFile(const LockedFile&) = delete;
-  LockedFile& operator=(const LockedFile&) = delete;
-  bool held() const;
+  bool held() const { return handle_.valid(); }
 
  private:
-  void* handle_;
+  UniqueHandle handle_;
 };

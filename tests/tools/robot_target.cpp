@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
 
 namespace {
 
 using namespace robot_target;
 
 void Append(const char* file, const std::string& line) {
-  HANDLE out = CreateFileW(Widen(file).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  const UniqueHandle out(CreateFileW(Widen(file).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string bytes = line + "\n";
   DWORD written = 0;
-  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(out);
+  WriteFile(out.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 int ShowBoxes(const std::vector<std::wstring>& flags) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/file_operations.h"
 #include "common/path_text.h"
 #include "tests/support/registry_fixture.h"
@@ -96,13 +97,12 @@ std::string VerifierMachine::DesktopCopy() { return ShellFolder(CSIDL_COMMON_DES
 std::vector<std::string> VerifierMachine::GroupLinks() {
   std::vector<std::string> links;
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Widen(GroupFolder() + "*.lnk").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return links;
+  const UniqueFindHandle find(FindFirstFileW(Widen(GroupFolder() + "*.lnk").c_str(), &data));
+  if (!find.valid()) return links;
   do {
     const std::string name = Narrow(data.cFileName);
     links.push_back(name + " -> " + LinkTarget(GroupFolder() + name));
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &data));
   std::sort(links.begin(), links.end());
   return links;
 }

@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "db/sqlite_engine.h"
+#include "tools/sample/embedded_tables.h"
 
 namespace sample {
 namespace {
@@ -31,22 +32,16 @@ void Open(db::Recordset& table, db::Connection& connection, const std::string& n
 }  // namespace
 
 std::string CatalogueSchema(bool withUsuarios) {
-  std::string schema =
-      "CREATE TABLE DatosGenerales (Version INTEGER, NombreSistema TEXT(50));"
-      "CREATE TABLE Empresas (IdEmp INTEGER PRIMARY KEY, NomEmpresa TEXT(100), RFC TEXT(13), ArchEmp TEXT(60),"
-      " FechaAlta DATETIME, Ubicacion TEXT(255), GUID_EMS TEXT(40), EmpSelect TEXT(1), PeriodoAct INTEGER,"
-      " EnUso BOOLEAN, CantDeclara INTEGER, UltimaDeclara TEXT(25), Estado TEXT(20), ManejoEsp TEXT(20));";
-  if (withUsuarios)
-    schema += "CREATE TABLE Usuarios (IdUsuario INTEGER PRIMARY KEY, Usuario TEXT(30), IsLog BOOLEAN);";
+  std::string schema = std::string("CREATE TABLE DatosGenerales (Version INTEGER, NombreSistema TEXT(50));") +
+                       kEmpresasTable;
+  if (withUsuarios) schema += kUsuariosTable;
   return schema;
 }
 
 std::string CompanyFileSchema(bool withFacturas) {
-  std::string schema =
-      "CREATE TABLE DatosGenerales (GUID_EMS TEXT(40), Version INTEGER);"
-      "CREATE TABLE Empresa (NombreEmp TEXT(100), RFC TEXT(13), EjercicioAct INTEGER);";
-  if (withFacturas)
-    schema += "CREATE TABLE Facturas (IdFact INTEGER PRIMARY KEY, Serie TEXT(10), NoFact INTEGER, Total REAL);";
+  std::string schema = std::string("CREATE TABLE DatosGenerales (GUID_EMS TEXT(40), Version INTEGER);") +
+                       kEmpresaTable;
+  if (withFacturas) schema += kFacturasTable;
   return schema;
 }
 

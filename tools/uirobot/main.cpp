@@ -13,6 +13,7 @@
 
 #include "base/command_line.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "tools/uirobot/robot.h"
 
 namespace {
@@ -52,12 +53,11 @@ bool ReadOptions(int argc, wchar_t** argv, Options& options) {
 }
 
 bool ReadScriptFile(const std::wstring& path, std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file.valid()) return false;
   char buffer[4096];
   DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-  CloseHandle(file);
+  while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
   return true;
 }
 

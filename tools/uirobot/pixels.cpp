@@ -1,5 +1,7 @@
 #include "tools/uirobot/pixels.h"
 
+#include "base/unique_handle.h"
+
 namespace uirobot {
 
 namespace {
@@ -99,12 +101,13 @@ bool WriteBmp(const std::wstring& path, const Pixels& pixels) {
   file.bfOffBits = sizeof file + sizeof info;
   file.bfSize = file.bfOffBits + info.biSizeImage;
 
-  HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return false;
+  UniqueHandle out(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!out.valid()) return false;
   DWORD written = 0;
-  bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) && WriteFile(out, &info, sizeof info, &written, nullptr) &&
-            WriteFile(out, rows.data(), info.biSizeImage, &written, nullptr) && written == info.biSizeImage;
-  CloseHandle(out);
+  bool ok = WriteFile(out.get(), &file, sizeof file, &written, nullptr) &&
+            WriteFile(out.get(), &info, sizeof info, &written, nullptr) &&
+            WriteFile(out.get(), rows.data(), info.biSizeImage, &written, nullptr) && written == info.biSizeImage;
+  out.Close();
   if (!ok) DeleteFileW(path.c_str());
   return ok;
 }

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "base/unique_handle.h"
+
 namespace uirobot {
 
 class RemoteMemory {
@@ -24,7 +26,7 @@ class RemoteMemory {
   bool Read(void* data, size_t size, size_t offset = 0);
 
  private:
-  HANDLE process_ = nullptr;
+  UniqueHandle process_;
   void* address_ = nullptr;
   size_t size_;
 };

@@ -2,22 +2,18 @@
 
 namespace uirobot {
 
-RobotLog::~RobotLog() {
-  if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-}
-
 bool RobotLog::Open(const std::wstring& path) {
-  file_ = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                      nullptr);
-  return file_ != INVALID_HANDLE_VALUE;
+  file_.Reset(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file_.valid();
 }
 
 void RobotLog::Event(const std::vector<std::string>& fields) {
-  if (file_ == INVALID_HANDLE_VALUE) return;
+  if (!file_.valid()) return;
   std::string line = JoinLogLine(fields) + "\n";
   DWORD written = 0;
-  WriteFile(file_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  FlushFileBuffers(file_);
+  WriteFile(file_.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  FlushFileBuffers(file_.get());
 }
 
 void RobotLog::Dialog(const DialogRecord& dialog, const std::string& pressed) {

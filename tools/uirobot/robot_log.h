@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_handle.h"
 #include "tools/uirobot/dialog_reader.h"
 
 namespace uirobot {
@@ -14,7 +15,6 @@ namespace uirobot {
 class RobotLog {
  public:
   RobotLog() = default;
-  ~RobotLog();
   RobotLog(const RobotLog&) = delete;
   RobotLog& operator=(const RobotLog&) = delete;
 
@@ -24,7 +24,7 @@ class RobotLog {
   void Dialog(const DialogRecord& dialog, const std::string& pressed);
 
  private:
-  HANDLE file_ = INVALID_HANDLE_VALUE;
+  UniqueHandle file_;
 };
 
 }  // namespace uirobot

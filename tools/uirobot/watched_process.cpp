@@ -7,10 +7,6 @@
 
 namespace uirobot {
 
-WatchedProcess::~WatchedProcess() {
-  if (process_ != nullptr) CloseHandle(process_);
-}
-
 bool WatchedProcess::Start(const std::wstring& commandLine, const std::wstring& folder, std::string& error) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -21,25 +17,25 @@ bool WatchedProcess::Start(const std::wstring& commandLine, const std::wstring& 
             SystemMessageText(failure) + ")";
     return false;
   }
-  CloseHandle(started.hThread);
-  process_ = started.hProcess;
+  UniqueHandle thread(started.hThread);
+  process_.Reset(started.hProcess);
   processId_ = started.dwProcessId;
   return true;
 }
 
-bool WatchedProcess::HasEnded() const { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
+bool WatchedProcess::HasEnded() const { return WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; }
 
-bool WatchedProcess::HasStarted() const { return WaitForInputIdle(process_, 0) != WAIT_TIMEOUT; }
+bool WatchedProcess::HasStarted() const { return WaitForInputIdle(process_.get(), 0) != WAIT_TIMEOUT; }
 
 DWORD WatchedProcess::ExitCode() const {
   DWORD code = 0;
-  GetExitCodeProcess(process_, &code);
+  GetExitCodeProcess(process_.get(), &code);
   return code;
 }
 
 void WatchedProcess::Kill() {
-  TerminateProcess(process_, kKilledExitCode);
-  WaitForSingleObject(process_, 10000);
+  TerminateProcess(process_.get(), kKilledExitCode);
+  WaitForSingleObject(process_.get(), 10000);
 }
 
 namespace {

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_handle.h"
+
 namespace uirobot {
 
 class WatchedProcess {
  public:
   WatchedProcess() = default;
-  ~WatchedProcess();
   WatchedProcess(const WatchedProcess&) = delete;
   WatchedProcess& operator=(const WatchedProcess&) = delete;
 
@@ -35,7 +36,7 @@ class WatchedProcess {
   HWND MainWindow() const;
 
  private:
-  HANDLE process_ = nullptr;
+  UniqueHandle process_;
   DWORD processId_ = 0;
 };
 
