@@ -76,12 +76,7 @@ class LoaderCommandLine : public ::testing::Test {
     return run;
   }
 
-  Texts CatalogueNames() const {
-    Texts names;
-    for (const CatalogueRow& row : CatalogueRowsOf(install_.CataloguePath())) names.push_back(row.name);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  Texts CatalogueNames() const { return CatalogueNamesOf(install_.CataloguePath()); }
   Texts CompanyFiles() const {
     Texts names;
     for (const auto& [name, contents] : FilesBelow(CompanyFolder())) names.push_back(name);
