@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue_loader/catalogue_grid.h"
+#include "catalogue_loader/catalogue_row_record.h"
 #include "catalogue_loader/company_row.h"
 #include "common/file_copy.h"
 #include "common/modVLM_Comun.h"
@@ -198,6 +199,7 @@ void AddCatalogueRow(db::Recordset& table, const MarkedCompany& company, long fi
   table.SetField("Estado", db::FieldValue::Text(""));
   table.SetField("ManejoEsp", db::FieldValue::Text(""));
   table.Update();
+  RecordCatalogueRowAdded(company.name, company.identifier);
 }
 
 // One line per company, its name and its file, each after a line break; past the first few,
@@ -274,7 +276,16 @@ Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, c
 
 Outcome ClearCatalogue(db::Connection& catalogue) {
   try {
+    // The rows as they were just before, for the record.
+    std::vector<std::pair<std::string, std::string>> rows;  // name, identifier
+    {
+      db::Recordset table;
+      table.Open("Empresas", catalogue, db::CursorType::Keyset, db::LockType::ReadOnly, db::CommandType::Table);
+      for (; !table.IsEOF(); table.MoveNext())
+        rows.emplace_back(table.Field("NomEmpresa").AsText(), table.Field("GUID_EMS").AsText());
+    }
     catalogue.Execute("DELETE * FROM Empresas");
+    for (const auto& [name, identifier] : rows) RecordCatalogueRowRemoved(name, identifier);
     return Outcome::Done;
   } catch (const AppError& error) {
     ui::ShowError(kOpenFailure, error, "Borrar datos de las empresas");

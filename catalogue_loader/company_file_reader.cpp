@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "catalogue_loader/company_row.h"
+#include "common/change_record.h"
 #include "common/modVLM_Comun.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::string LatestInvoiceText(db::Connection& company) {
 }
 
 // The file's identifier; a Null one is replaced by a new identifier saved into the file.
-std::string CompanyIdentifier(db::Connection& company, const std::string& installationCode,
+std::string CompanyIdentifier(db::Connection& company, const std::string& path, const std::string& installationCode,
                               CompanyIdentifiers& identifiers) {
   db::Recordset general;
   OpenTable(general, "DatosGenerales", company);
@@ -45,6 +46,7 @@ std::string CompanyIdentifier(db::Connection& company, const std::string& instal
   const std::string identifier = identifiers.Next(installationCode);
   general.SetField("GUID_EMS", db::FieldValue::Text(identifier));
   general.Update();
+  RecordChange("DatosGenerales.GUID_EMS de " + path, "", identifier);
   return identifier;
 }
 
@@ -70,7 +72,7 @@ bool ReadCompanyFile(const std::string& path, const LoaderFolders& folders, db::
 
   failureText = "Error al cargar los datos del archivo : " + path;
   const std::string latestInvoice = LatestInvoiceText(company);
-  const std::string identifier = CompanyIdentifier(company, installationCode, identifiers);
+  const std::string identifier = CompanyIdentifier(company, path, installationCode, identifiers);
 
   db::Recordset companyTable;
   OpenTable(companyTable, "Empresa", company);

@@ -9,9 +9,11 @@
 #pragma once
 
 // The whole program, as its entry point runs it: the start routine, then the window until it
-// closes. Returns the exit code.
+// closes; or, with /cargar:FOLDER /silencioso, the folder's companies loaded without a window.
+// Returns the exit code.
 int RunLoaderProgram();
 
 // The start routine: finds the main program, opens the company-selection database and opens
 // frmEMS_Cargar on the program company folder. Every failure is reported in a message box.
+// (Unattended, the same start loads the folder /cargar names instead: unattended_load.h.)
 void StartCatalogueLoader();

@@ -7,6 +7,7 @@
 #include "common/database_passwords.h"
 #include "common/directory_search.h"
 #include "common/product.h"
+#include "common/unattended_run.h"
 #include "db/recordset.h"
 #include "ui/message_box.h"
 #include "ui/pending_events.h"
@@ -37,10 +38,18 @@ bool VersionIsCurrent(db::Recordset& table) {
   return !version.IsNull() && version.AsReal() == 1.0;
 }
 
-bool ReportFailure(std::string failureText, const AppError& lastError) {
+// A catalogue that is not there at all is a refusal of the run (an installation without it);
+// one that is there and does not open is a failure.
+enum class FailureKind { Failure, Refusal };
+
+bool ReportFailure(std::string failureText, const AppError& lastError, FailureKind kind = FailureKind::Failure) {
   if (failureText.empty()) failureText = lastError.Format();
-  ui::ShowMessage("Error al abrir la Base de Datos de la Selección de Empresas." + std::string(kLineBreak) + failureText,
-                  "Abriendo la Base de Datos de la Selección de Empresas", MB_ICONERROR | MB_OK);
+  const std::string text = "Error al abrir la Base de Datos de la Selección de Empresas." + std::string(kLineBreak) + failureText;
+  const char* const title = "Abriendo la Base de Datos de la Selección de Empresas";
+  if (kind == FailureKind::Refusal)
+    ShowRefusal(text, title);
+  else
+    ui::ShowMessage(text, title, MB_ICONERROR | MB_OK);
   CloseCatalogueDatabase();
   return false;
 }
@@ -70,7 +79,7 @@ bool Open(const std::string& programFolder, CatalogueVersionCheck check) {
 
   const std::string path = programFolder + kCatalogueFile;
   if (FirstDirectoryEntry(path, kAttrNormal).empty())
-    return ReportFailure("No se puede localizar el Archivo de la Selección de Empresas.", lastError);
+    return ReportFailure("No se puede localizar el Archivo de la Selección de Empresas.", lastError, FailureKind::Refusal);
 
   // Read-only, hidden or system would keep the engine from writing: leave only archive.
   int attributes = FileAttributesOf(path);

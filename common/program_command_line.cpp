@@ -19,20 +19,13 @@ bool IsArgument(const std::string& word, const char* name) {
          (word.size() == prefix.size() || word[prefix.size()] == ':');
 }
 
-// The record's file as a full path: the program may change its current folder later.
-std::string FullPath(const std::string& path) {
-  wchar_t full[MAX_PATH * 2] = {};
-  const DWORD length = GetFullPathNameW(Widen(path).c_str(), MAX_PATH * 2, full, nullptr);
-  return length > 0 && length < MAX_PATH * 2 ? Narrow(full) : path;
-}
-
 // Where a command line that could not be read still asks for its record and for silence.
 void StartModeOfUnreadLine(const std::vector<std::string>& words, const char* program) {
   for (const std::string& word : words) {
     if (IsArgument(word, kSilentArgument)) RunUnattended();
     const size_t colon = word.find(':');
     if (IsArgument(word, kRecordArgument) && colon != std::string::npos && colon + 1 < word.size())
-      StartChangeRecord(FullPath(word.substr(colon + 1)), program);
+      StartChangeRecord(ArgumentPath(word.substr(colon + 1)), program);
   }
 }
 
@@ -45,6 +38,12 @@ int Finish(RunOutcome outcome) {
 }
 
 }  // namespace
+
+std::string ArgumentPath(const std::string& path) {
+  wchar_t full[MAX_PATH * 2] = {};
+  const DWORD length = GetFullPathNameW(Widen(path).c_str(), MAX_PATH * 2, full, nullptr);
+  return length > 0 && length < MAX_PATH * 2 ? Narrow(full) : path;
+}
 
 std::string UsageText(const ProgramCommandLine& commandLine) {
   return commandLine.usage + kLineBreak +
@@ -85,7 +84,7 @@ int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::functio
   }
 
   if (arguments.Has(kRecordArgument))
-    StartChangeRecord(FullPath(arguments.Value(kRecordArgument)), commandLine.program);
+    StartChangeRecord(ArgumentPath(arguments.Value(kRecordArgument)), commandLine.program);
   if (arguments.Has(kSilentArgument)) RunUnattended();
   WatchMessages();
   RunProgram([&] { work(arguments); });

@@ -28,6 +28,10 @@ std::string UsageText(const ProgramCommandLine& commandLine);
 // and the hint to /? are shown (recorded, unattended) and the exit code is 2.
 int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::function<void(const ProgramArguments&)>& work);
 
+// A path given as an argument as a full path: the program may change its current folder later,
+// and compares the path with those it builds. Unchanged when the system cannot complete it.
+std::string ArgumentPath(const std::string& path);
+
 // For `work`: an argument's value that the program cannot use (an unknown type, a folder that
 // is not there). Shows (records) the reason; the exit code becomes 2.
 void RejectArgument(const std::string& reason);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/clock.h"
@@ -82,6 +83,13 @@ std::vector<CatalogueRow> CatalogueRowsOf(const std::string& cataloguePath) {
     rows.push_back(row);
   }
   return rows;
+}
+
+std::vector<std::string> CatalogueNamesOf(const std::string& cataloguePath) {
+  std::vector<std::string> names;
+  for (const CatalogueRow& row : CatalogueRowsOf(cataloguePath)) names.push_back(row.name);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string CellOf(const ui::GridModel& grid, int row, const std::string& key) {

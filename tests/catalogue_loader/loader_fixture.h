@@ -28,6 +28,8 @@ struct CatalogueRow {
 
 // The rows of Empresas of a company-selection database, read through a connection of their own.
 std::vector<CatalogueRow> CatalogueRowsOf(const std::string& cataloguePath);
+// Their company names, sorted.
+std::vector<std::string> CatalogueNamesOf(const std::string& cataloguePath);
 
 class LoaderTest : public ::testing::Test {
  protected:

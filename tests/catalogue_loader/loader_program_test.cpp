@@ -111,12 +111,7 @@ class LoaderProgram : public ::testing::Test {
     for (const auto& [name, contents] : FilesBelow(folder)) names.push_back(name);
     return names;
   }
-  Texts CatalogueNames() const {
-    Texts names;
-    for (const CatalogueRow& row : CatalogueRowsOf(install_.CataloguePath())) names.push_back(row.name);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  Texts CatalogueNames() const { return CatalogueNamesOf(install_.CataloguePath()); }
 
   InstallationFixture install_;
   TempFolder elsewhere_, shots_;
