@@ -15,6 +15,7 @@
 #include "common/settings_file.h"
 #include "common/system_folders.h"
 #include "tests/support/change_record_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/robot.h"
@@ -369,6 +370,55 @@ TEST_F(TypeChangerCommandLine, TheMainProgramIsNotStartedAndAServerRunsItsShareC
   WaitForStandInsToEnd();
   EXPECT_EQ(StartsOf(std::string(kServerFolder) + "Tessa110.exe"), 0);
   EXPECT_EQ(StartsOf(location_ + "Tessa110.exe"), 0);
+}
+
+// The deployment example of the README and LEEME.txt (resources/preparar_terminal.cmd), run by
+// cmd.exe as a start-up script runs it: the terminal set up from the server's share, or the
+// script's exit code telling why not.
+TEST_F(TypeChangerCommandLine, TheDeploymentExampleSetsUpATerminalAndChecksEachExitCode) {
+  struct Case {
+    const char* name;
+    bool verifierFile;  // on the share: without it the type changer refuses the drive
+    DWORD exitCode;
+    std::vector<std::string> programs;  // whose lines the record holds, in order
+  } cases[] = {
+      {"a sound share", true, 0, {"Tsl110_TI", "Tsl110_Verif"}},
+      {"a share the type changer refuses", false, 1, {"Tsl110_TI"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare("MONOUSUARIO");
+    RemoveTree("M:\\Tsl\\");
+    DeleteFileW(L"M:\\Tessa110r.ina");
+    CreateServerShare("M:\\", c.verifierFile);
+    CopyFileW(Widen(::ProgramsFolder() + "stub_main.exe").c_str(), L"M:\\Tsl\\Tessa110.exe", FALSE);
+    MakeFolder("M:\\Tsl\\Lib");
+    for (const char* program : {"Tsl110_TI.exe", "Tsl110_Verif.exe"})
+      ASSERT_TRUE(CopyFileW(Widen(::ProgramsFolder() + program).c_str(), Widen("M:\\Tsl\\Lib\\" + std::string(program)).c_str(), FALSE));
+    SetEnvironmentVariableW(L"SERVIDOR", L"M:\\Tsl\\");
+    SetEnvironmentVariableW(L"BITACORA", Widen(RecordPath()).c_str());
+    ChildProcess script({L"C:\\windows\\system32\\cmd.exe", L"/c", Widen(::ProgramsFolder() + "preparar_terminal.cmd")});
+    SetEnvironmentVariableW(L"SERVIDOR", nullptr);
+    SetEnvironmentVariableW(L"BITACORA", nullptr);
+    ASSERT_TRUE(script.started()) << script.startFailure();
+    EXPECT_EQ(script.WaitForExit(300000), c.exitCode);
+
+    const ChangeRecordFile record = ReadChangeRecord(RecordPath());
+    ASSERT_EQ(record.problem, "");
+    std::vector<std::string> programs;
+    for (const RecordLine& line : record.lines)
+      if (programs.empty() || programs.back() != line.program) programs.push_back(line.program);
+    EXPECT_EQ(programs, c.programs);
+    EXPECT_THAT(record.Outcome(), StartsWith("código de salida " + std::to_string(c.exitCode)));
+    if (c.exitCode == 0) {
+      EXPECT_EQ(ReadIniValue("Tessa110.ina", "Tessa110", "TipoSeguridad"), "RED");
+      EXPECT_EQ(ReadIniValue("Tessa110.ina", "Tessa110", "Ubicacion"), "M:\\Tsl\\");
+    } else {
+      EXPECT_EQ(ReadIniValue("Tessa110.ina", "Tessa110", "TipoSeguridad"), "MONOUSUARIO");
+    }
+    WaitForStandInsToEnd();
+    EXPECT_EQ(StartsOf("M:\\Tsl\\Tessa110.exe"), 0);
+  }
 }
 
 }  // namespace
