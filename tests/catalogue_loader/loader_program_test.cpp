@@ -201,7 +201,7 @@ TEST_F(LoaderProgram, ElimEmaAsksTwiceRemovesTheFileAndRescans) {
 TEST_F(LoaderProgram, ElimEmsEmptiesTheCatalogueAndMarksEveryCompanyForImport) {
   AddCatalogueCompany("TsleConocida.md_", "Conocida");
   const RobotRun run = Run({"waitwindow", "screenshot " + Shot("before"), "command " + kElimEms, "answer Yes",
-                            "wait 300", "screenshot " + Shot("after"), "close"});
+                            "screenshot " + Shot("after"), "close"});
   ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
   EXPECT_EQ(run.dialogs[0].text, "¿ Deseas eliminar TODOS los datos de la selección de empresas ?");
   EXPECT_TRUE(CatalogueNames().empty());

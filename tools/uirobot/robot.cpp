@@ -186,6 +186,11 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
     control = FindControl(window, step.id);
     if (control == nullptr) return Progress::NotYet;
   }
+  // What a picture or a read shows must be the state after the command under way: wait until
+  // the program's window thread is free again (a modal box's loop answers too).
+  if ((step.kind == StepKind::Screenshot || step.kind == StepKind::Read || step.kind == StepKind::ReadButton) &&
+      !Answers(window))
+    return Progress::NotYet;
   std::string error;
   switch (step.kind) {
     case StepKind::WaitWindow: break;

@@ -93,4 +93,10 @@ LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return static_cast<LRESULT>(result);
 }
 
+bool Answers(HWND window) {
+  constexpr UINT kReplyMilliseconds = 1000;
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kReplyMilliseconds, &result) != 0;
+}
+
 }  // namespace uirobot

@@ -50,5 +50,8 @@ bool IsDialog(HWND window);
 // is 0 without one. The target still gets the message; a handler that opens a modal box does
 // not reply until the box closes, and the robot must go on meanwhile.
 LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Whether the window's thread takes a message within a second: false while a command keeps it
+// busy.
+bool Answers(HWND window);
 
 }  // namespace uirobot
