@@ -2,4 +2,4 @@
 
 #include "catalogue_loader/modEMS_Cargar.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunLoaderProgram(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunLoaderFromCommandLine(); }

@@ -70,6 +70,16 @@ void Start(const std::string& folderToLoad) {
 }  // namespace
 
 int RunLoaderProgram() {
+  const int exitCode = RunProgram([] {
+    StartCatalogueLoader();
+    RunCatalogueWindow();
+  });
+  // However the program ended, nothing of it stays open.
+  CloseCatalogueDatabase();
+  return exitCode;
+}
+
+int RunLoaderFromCommandLine() {
   const int exitCode = RunWithCommandLine(kCommandLine, [](const ProgramArguments& arguments) {
     if (!RunsUnattended()) {
       StartCatalogueLoader();
