@@ -104,15 +104,7 @@ TEST_F(ShareCheckCommandLine, OutcomesOfAnUnattendedRun) {
     EXPECT_EQ(FilesLost(before, CurrentFiles()), "");
     EXPECT_TRUE(CurrentFiles() == before) << "no copy left beside the files";
 
-    const ChangeRecordFile record = ReadChangeRecord(RecordPath());
-    ASSERT_EQ(record.problem, "");
-    if (c.message.empty()) {
-      EXPECT_THAT(record.Messages(), IsEmpty());
-    } else {
-      ASSERT_FALSE(record.Messages().empty());
-      EXPECT_THAT(record.Messages()[0], StartsWith(c.message));
-    }
-    EXPECT_THAT(record.Outcome(), StartsWith("código de salida " + std::to_string(c.exitCode) + ": "));
+    ExpectRecordedRun(ReadChangeRecord(RecordPath()), c.message, c.exitCode);
   }
   // Never the main program, whatever the outcome.
   WaitForStandInsToEnd();

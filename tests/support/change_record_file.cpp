@@ -1,5 +1,8 @@
 #include "tests/support/change_record_file.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include "tests/support/test_files.h"
 
 namespace {
@@ -41,6 +44,27 @@ std::vector<std::string> ChangeRecordFile::Messages() const {
 std::string ChangeRecordFile::Outcome() const {
   const std::vector<RecordLine> outcomes = OfKind("resultado");
   return outcomes.empty() ? std::string() : outcomes.back().what;
+}
+
+std::vector<std::string> ChangeRecordFile::ProgramsInTurn() const {
+  std::vector<std::string> programs;
+  for (const RecordLine& line : lines)
+    if (programs.empty() || programs.back() != line.program) programs.push_back(line.program);
+  return programs;
+}
+
+void ExpectRecordedRun(const ChangeRecordFile& record, const std::string& firstMessage, int exitCode) {
+  EXPECT_EQ(record.problem, "");
+  const std::vector<std::string> messages = record.Messages();
+  if (firstMessage.empty()) {
+    EXPECT_THAT(messages, ::testing::IsEmpty());
+  } else {
+    EXPECT_FALSE(messages.empty());
+    if (!messages.empty()) {
+      EXPECT_THAT(messages[0], ::testing::StartsWith(firstMessage));
+    }
+  }
+  EXPECT_THAT(record.Outcome(), ::testing::StartsWith("código de salida " + std::to_string(exitCode) + ": "));
 }
 
 ChangeRecordFile ReadChangeRecord(const std::string& path) {

@@ -22,6 +22,13 @@ struct ChangeRecordFile {
   std::vector<std::string> Messages() const;
   // The outcome line's text ("código de salida 0: terminado"); empty when there is none.
   std::string Outcome() const;
+  // The programs whose lines follow each other, once per turn: {"Tsl110_Verif", "Tsl110_redXP",
+  // "Tsl110_Verif"} for a verifier that ran the share check.
+  std::vector<std::string> ProgramsInTurn() const;
 };
+
+// Checks (with EXPECT_*) a run's record: its form, the first message it holds (a prefix; none
+// when empty) and the outcome's exit code.
+void ExpectRecordedRun(const ChangeRecordFile& record, const std::string& firstMessage, int exitCode);
 
 ChangeRecordFile ReadChangeRecord(const std::string& path);

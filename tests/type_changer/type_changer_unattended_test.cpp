@@ -405,10 +405,7 @@ TEST_F(TypeChangerCommandLine, TheDeploymentExampleSetsUpATerminalAndChecksEachE
 
     const ChangeRecordFile record = ReadChangeRecord(RecordPath());
     ASSERT_EQ(record.problem, "");
-    std::vector<std::string> programs;
-    for (const RecordLine& line : record.lines)
-      if (programs.empty() || programs.back() != line.program) programs.push_back(line.program);
-    EXPECT_EQ(programs, c.programs);
+    EXPECT_EQ(record.ProgramsInTurn(), c.programs);
     EXPECT_THAT(record.Outcome(), StartsWith("código de salida " + std::to_string(c.exitCode)));
     if (c.exitCode == 0) {
       EXPECT_EQ(ReadIniValue("Tessa110.ina", "Tessa110", "TipoSeguridad"), "RED");

@@ -119,15 +119,7 @@ TEST_F(VerifierCommandLine, OutcomesOfCommandLines) {
       EXPECT_THAT(run.windows, IsEmpty()) << run.log;
     }
     EXPECT_EQ(StartsOf(MainProgram()), !unattended && c.repaired ? 1 : 0);
-    const ChangeRecordFile record = ReadChangeRecord(RecordPath());
-    ASSERT_EQ(record.problem, "");
-    if (c.message.empty()) {
-      EXPECT_THAT(record.Messages(), IsEmpty());
-    } else {
-      ASSERT_FALSE(record.Messages().empty());
-      EXPECT_THAT(record.Messages()[0], StartsWith(c.message));
-    }
-    EXPECT_THAT(record.Outcome(), StartsWith("código de salida " + std::to_string(c.exitCode)));
+    ExpectRecordedRun(ReadChangeRecord(RecordPath()), c.message, c.exitCode);
   }
 }
 
@@ -191,10 +183,7 @@ TEST_F(VerifierCommandLineOnSample, TheShareChecksOutcomeIsTheVerifiers) {
     const ChangeRecordFile record = ReadChangeRecord(RecordPath());
     ASSERT_EQ(record.problem, "");
     // Both programs' lines, the share check's within the verifier's run.
-    Texts programs;
-    for (const RecordLine& line : record.lines)
-      if (programs.empty() || programs.back() != line.program) programs.push_back(line.program);
-    EXPECT_EQ(programs, (Texts{"Tsl110_Verif", "Tsl110_redXP", "Tsl110_Verif"}));
+    EXPECT_EQ(record.ProgramsInTurn(), (Texts{"Tsl110_Verif", "Tsl110_redXP", "Tsl110_Verif"}));
     EXPECT_THAT(record.Outcome(), StartsWith("código de salida " + std::to_string(c.exitCode)));
   }
 }
