@@ -7,6 +7,7 @@
 
 #include "base/app_error.h"
 #include "base/text.h"
+#include "common/run_outcome.h"
 #include "ui/message_box.h"
 #include "ui/pending_events.h"
 
@@ -46,7 +47,7 @@ const GridColumn kColumns[] = {
 };
 
 void ReportError(const std::string& text, const AppError& error) {
-  ui::ShowError(text, error, kWindowCaption);
+  ShowFailure(text, error, kWindowCaption);
 }
 
 void LayOutColumn(ui::GridModel& grid, int column, const GridColumn& design) {

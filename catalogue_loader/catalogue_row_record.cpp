@@ -17,3 +17,8 @@ void RecordCatalogueRowAdded(const std::string& name, const std::string& identif
 void RecordCatalogueRowRemoved(const std::string& name, const std::string& identifier) {
   RecordChange(RowText(name, identifier), "en el catálogo", "removida");
 }
+
+void RecordUnseenRowsRemoved(long count) {
+  RecordChange(std::to_string(count) + " filas del catálogo agregadas por otro programa mientras se vaciaba",
+               "en el catálogo", "removidas");
+}

@@ -7,3 +7,5 @@
 void RecordCatalogueRowAdded(const std::string& name, const std::string& identifier);
 // Such a row was removed ("Quitar_EMA") or cleared with all others ("Elim_EMS").
 void RecordCatalogueRowRemoved(const std::string& name, const std::string& identifier);
+// `count` rows that another program added while the catalogue was cleared went with the others.
+void RecordUnseenRowsRemoved(long count);

@@ -11,6 +11,7 @@
 #include "catalogue_loader/company_row.h"
 #include "common/file_copy.h"
 #include "common/modVLM_Comun.h"
+#include "common/run_outcome.h"
 #include "db/recordset.h"
 #include "ui/message_box.h"
 
@@ -237,12 +238,15 @@ Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, c
   std::string failureText = kOpenFailure;
   int stored = 0;
   std::vector<MarkedCompany> alreadyThere;
+  const std::vector<MarkedCompany> marked = MarkedCompanies(grid);
+  size_t next = 0;  // the company under way
   db::Recordset table;
   try {
     table.Open("Empresas", catalogue, db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
     const std::string companyFolder = folders.ProgramCompanyFolder();
     UnrecordedCopies unrecorded(catalogue, companyFolder);
-    for (const MarkedCompany& company : MarkedCompanies(grid)) {
+    for (; next < marked.size(); ++next) {
+      const MarkedCompany& company = marked[next];
       // Whatever fails from here on fails for this company.
       failureText = "Error al cargar al catálogo la empresa " + (company.name.empty() ? "" : company.name + " ") +
                     "del archivo : " + company.Path();
@@ -264,11 +268,13 @@ Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, c
       AddCatalogueRow(table, company, fiscalYear, file.path);
       ++stored;
     }
-    if (!ReportSaved(stored, alreadyThere))
-      ui::ShowMessage("No fue posible importar ninguna empresa.", kTitle, MB_ICONERROR | MB_OK);
+    if (!ReportSaved(stored, alreadyThere)) ShowFailure("No fue posible importar ninguna empresa.", kTitle);
     return Outcome::Done;
   } catch (const AppError& error) {
-    ui::ShowError(failureText, error, "Cargar empresas");
+    ShowFailure(failureText, error, "Cargar empresas");
+    // The one that failed and those after it are not in the catalogue: each is named.
+    for (size_t i = next; i < marked.size(); ++i)
+      NoteFailure("No se cargó al catálogo la empresa " + marked[i].name + " del archivo : " + marked[i].Path());
     ReportSaved(stored, alreadyThere);
     return Outcome::Failed;
   }
@@ -284,11 +290,13 @@ Outcome ClearCatalogue(db::Connection& catalogue) {
       for (; !table.IsEOF(); table.MoveNext())
         rows.emplace_back(table.Field("NomEmpresa").AsText(), table.Field("GUID_EMS").AsText());
     }
-    catalogue.Execute("DELETE * FROM Empresas");
+    const long removed = catalogue.Execute("DELETE * FROM Empresas");
     for (const auto& [name, identifier] : rows) RecordCatalogueRowRemoved(name, identifier);
+    // Rows another loader added between the reading and the delete went too.
+    if (removed > static_cast<long>(rows.size())) RecordUnseenRowsRemoved(removed - static_cast<long>(rows.size()));
     return Outcome::Done;
   } catch (const AppError& error) {
-    ui::ShowError(kOpenFailure, error, "Borrar datos de las empresas");
+    ShowFailure(kOpenFailure, error, "Borrar datos de las empresas");
     return Outcome::Failed;
   }
 }

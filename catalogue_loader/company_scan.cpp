@@ -4,6 +4,7 @@
 
 #include "catalogue_loader/company_file_reader.h"
 #include "common/modVLM_Comun.h"
+#include "common/run_outcome.h"
 #include "db/companion_files.h"
 #include "ui/message_box.h"
 
@@ -38,7 +39,7 @@ bool SkipFileThatDidNotOpen(const std::string& failureText, const AppError& erro
 }  // namespace
 
 ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& folders, ui::GridModel& grid,
-                              CompanyIdentifiers& identifiers) {
+                              CompanyIdentifiers& identifiers, std::vector<std::string>* skipped) {
   std::string failureText = "Error al abrir la base de datos de la seleccion de empresas";
   db::Recordset table;
   try {
@@ -60,13 +61,15 @@ ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& fo
       if (catalogueHasRows) table.MoveFirst();
       failureText = "Error al abrir el archivo : " + path;
       AppError openError;
-      if (!ReadCompanyFile(path, folders, table, installationCode, identifiers, grid, failureText, openError) &&
-          !SkipFileThatDidNotOpen(failureText, openError))
-        return ScanOutcome::Abandoned;
+      if (ReadCompanyFile(path, folders, table, installationCode, identifiers, grid, failureText, openError)) continue;
+      if (!SkipFileThatDidNotOpen(failureText, openError)) return ScanOutcome::Abandoned;
+      // Skipped: its company is not loaded, which the run's outcome tells.
+      NoteFailure("No se cargará la empresa del archivo " + path + ": no se pudo leer. " + openError.Format());
+      if (skipped) skipped->push_back(path);
     }
     return ScanOutcome::Completed;
   } catch (const AppError& error) {
-    ui::ShowError(failureText, error, kTitle);
+    ShowFailure(failureText, error, kTitle);
     return ScanOutcome::Abandoned;
   }
 }

@@ -1,6 +1,9 @@
 // ScanCompanyFolder: the grid's rows from the company data files of the scan folder.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "catalogue_loader/company_identifier.h"
 #include "catalogue_loader/loader_folders.h"
 #include "db/connection.h"
@@ -13,6 +16,8 @@ enum class ScanOutcome {
 
 // Lists the regular company files, then the backups, of the scan folder and reads each into a
 // new data row of the laid-out grid, looking each up in the catalogue; files without an
-// identifier get one from `identifiers`. The rows added before an abandon stay.
+// identifier get one from `identifiers`. The rows added before an abandon stay. A file that could
+// not be read and was skipped is a failed step (common/run_outcome.h), named in `skipped` when
+// given.
 ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& folders, ui::GridModel& grid,
-                              CompanyIdentifiers& identifiers);
+                              CompanyIdentifiers& identifiers, std::vector<std::string>* skipped = nullptr);

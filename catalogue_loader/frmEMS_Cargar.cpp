@@ -101,7 +101,7 @@ frmEMS_Cargar::frmEMS_Cargar(db::Connection& catalogue, LoaderFolders folders)
 frmEMS_Cargar::~frmEMS_Cargar() { Destroy(); }
 
 void frmEMS_Cargar::ReportError(const std::string& text, const AppError& error) {
-  ui::ShowError(text, error, kWindowCaption, handle());
+  ShowFailure(text, error, kWindowCaption, handle());
 }
 
 Outcome frmEMS_Cargar::subCtrIni() {

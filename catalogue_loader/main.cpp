@@ -1,5 +1,6 @@
 #include <windows.h>
 
 #include "catalogue_loader/modEMS_Cargar.h"
+#include "common/command_arguments.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunLoaderFromCommandLine(); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunLoaderProgram(CommandLineArguments()); }

@@ -9,6 +9,7 @@
 #include "common/file_operations.h"
 #include "common/modVLM_Comun.h"
 #include "common/program_command_line.h"
+#include "common/run_outcome.h"
 #include "common/unattended_run.h"
 #include "ui/message_box.h"
 
@@ -62,25 +63,15 @@ void Start(const std::string& folderToLoad) {
     folders.scan = folders.ProgramCompanyFolder();
     ShowCatalogueWindow(*catalogue, folders);
   } catch (const AppError& error) {
-    ui::ShowError(context, error, kTitle);
+    ShowFailure(context, error, kTitle);
     CloseCatalogueDatabase();
   }
 }
 
 }  // namespace
 
-int RunLoaderProgram() {
-  const int exitCode = RunProgram([] {
-    StartCatalogueLoader();
-    RunCatalogueWindow();
-  });
-  // However the program ended, nothing of it stays open.
-  CloseCatalogueDatabase();
-  return exitCode;
-}
-
-int RunLoaderFromCommandLine() {
-  const int exitCode = RunWithCommandLine(kCommandLine, [](const ProgramArguments& arguments) {
+int RunLoaderProgram(const std::vector<std::string>& words) {
+  const int exitCode = RunWithCommandLine(kCommandLine, words, [](const ProgramArguments& arguments) {
     if (!RunsUnattended()) {
       StartCatalogueLoader();
       RunCatalogueWindow();

@@ -8,12 +8,14 @@
 // it hands them; company_row and catalogue_grid are the grid's layout beneath them.
 #pragma once
 
-// The whole program: the start routine, then the window until it closes. Returns the exit code.
-int RunLoaderProgram();
-// The same, as the entry point runs it, as the command line asks; with /cargar:FOLDER /silencioso
-// the folder's companies are loaded without a window. Returns the exit code
+#include <string>
+#include <vector>
+
+// The whole program as its entry point runs it, with the command line's arguments: without
+// them the start routine, then the window until it closes; with /cargar:FOLDER /silencioso the
+// folder's companies are loaded without a window. Returns the exit code
 // (common/program_command_line.h).
-int RunLoaderFromCommandLine();
+int RunLoaderProgram(const std::vector<std::string>& arguments);
 
 // The start routine: finds the main program, opens the company-selection database and opens
 // frmEMS_Cargar on the program company folder. Every failure is reported in a message box.

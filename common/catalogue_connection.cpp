@@ -7,7 +7,7 @@
 #include "common/database_passwords.h"
 #include "common/directory_search.h"
 #include "common/product.h"
-#include "common/unattended_run.h"
+#include "common/run_outcome.h"
 #include "db/recordset.h"
 #include "ui/message_box.h"
 #include "ui/pending_events.h"
@@ -38,8 +38,8 @@ bool VersionIsCurrent(db::Recordset& table) {
   return !version.IsNull() && version.AsReal() == 1.0;
 }
 
-// A catalogue that is not there at all is a refusal of the run (an installation without it);
-// one that is there and does not open is a failure.
+// A catalogue that is not there at all, or of another version, is a refusal of the run; one that
+// is there and does not open is a failure.
 enum class FailureKind { Failure, Refusal };
 
 bool ReportFailure(std::string failureText, const AppError& lastError, FailureKind kind = FailureKind::Failure) {
@@ -49,7 +49,7 @@ bool ReportFailure(std::string failureText, const AppError& lastError, FailureKi
   if (kind == FailureKind::Refusal)
     ShowRefusal(text, title);
   else
-    ui::ShowMessage(text, title, MB_ICONERROR | MB_OK);
+    ShowFailure(text, title);
   CloseCatalogueDatabase();
   return false;
 }
@@ -125,7 +125,7 @@ bool Open(const std::string& programFolder, CatalogueVersionCheck check) {
     if (!current)
       return ReportFailure(std::string("La base de datos de la Selección de Empresas no pertenece a la versión actual de ") +
                                kProductName + ", Favor de Verificar...",
-                           lastError);
+                           lastError, FailureKind::Refusal);
   }
   return true;
 }

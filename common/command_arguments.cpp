@@ -27,42 +27,45 @@ std::vector<std::string> CommandLineArguments() {
   return words;
 }
 
+namespace {
+
+// Why the word cannot be read as one of the known arguments; empty when it was read into
+// `arguments`.
+std::string ReadWord(const std::string& word, const std::vector<ArgumentSyntax>& known, ProgramArguments& arguments) {
+  if (word.size() < 2 || word[0] != '/') return "No es un argumento: " + word;
+  const size_t colon = word.find(':');
+  const std::string typed = word.substr(1, colon == std::string::npos ? std::string::npos : colon - 1);
+  const ArgumentSyntax* syntax = nullptr;
+  for (const ArgumentSyntax& candidate : known)
+    if (EqualsIgnoringCase(typed, candidate.name)) syntax = &candidate;
+  if (syntax == nullptr) return "Argumento desconocido: /" + typed;
+  const std::string name = syntax->name;
+  if (arguments.Has(name)) return "El argumento /" + name + " se repite.";
+  const std::string value = colon == std::string::npos ? std::string() : word.substr(colon + 1);
+  if (syntax->takesValue && value.empty()) return "El argumento /" + name + " necesita un valor: /" + name + ":valor";
+  if (!syntax->takesValue && colon != std::string::npos) return "El argumento /" + name + " no lleva valor.";
+  if (value.find('"') != std::string::npos)
+    return "El valor del argumento /" + name + " contiene comillas: " + value + kLineBreak +
+           "Una carpeta entre comillas no debe terminar con una barra invertida: \"/" + name + ":D:\\Datos de Tsl\".";
+  arguments.given.emplace_back(name, value);
+  return {};
+}
+
+}  // namespace
+
 bool ParseArguments(const std::vector<std::string>& words, const std::vector<ArgumentSyntax>& known,
                     ProgramArguments& arguments, std::string& error) {
   arguments = {};
+  error.clear();
   for (const std::string& word : words) {
+    std::string unread;
     if (word == "/?") {
       arguments.usageAsked = true;
-      continue;
+      if (words.size() > 1) unread = "El argumento /? se usa solo, sin otros argumentos.";
+    } else {
+      unread = ReadWord(word, known, arguments);
     }
-    if (word.size() < 2 || word[0] != '/') {
-      error = "No es un argumento: " + word;
-      return false;
-    }
-    const size_t colon = word.find(':');
-    const std::string typed = word.substr(1, colon == std::string::npos ? std::string::npos : colon - 1);
-    const ArgumentSyntax* syntax = nullptr;
-    for (const ArgumentSyntax& candidate : known)
-      if (EqualsIgnoringCase(typed, candidate.name)) syntax = &candidate;
-    if (syntax == nullptr) {
-      error = "Argumento desconocido: /" + typed;
-      return false;
-    }
-    const std::string name = syntax->name;
-    if (arguments.Has(name)) {
-      error = "El argumento /" + name + " se repite.";
-      return false;
-    }
-    const std::string value = colon == std::string::npos ? std::string() : word.substr(colon + 1);
-    if (syntax->takesValue && value.empty()) {
-      error = "El argumento /" + name + " necesita un valor: /" + name + ":valor";
-      return false;
-    }
-    if (!syntax->takesValue && colon != std::string::npos) {
-      error = "El argumento /" + name + " no lleva valor.";
-      return false;
-    }
-    arguments.given.emplace_back(name, value);
+    if (error.empty()) error = unread;
   }
-  return true;
+  return error.empty();
 }

@@ -27,7 +27,9 @@ struct ProgramArguments {
 std::vector<std::string> CommandLineArguments();
 
 // Reads the words against the names the program knows. False with a Spanish sentence in
-// `error` for a word that is not an argument, an unknown or repeated name, a value missing or
-// given where none is taken.
+// `error` for the first word that cannot be read: not an argument, an unknown or repeated name,
+// a value missing, given where none is taken or holding a quote (a quoted folder that ends with
+// a backslash swallows the words after it), or "/?" together with other words. The words that
+// could be read are in `arguments` even then, so that a bad line can still find its record.
 bool ParseArguments(const std::vector<std::string>& words, const std::vector<ArgumentSyntax>& known,
                     ProgramArguments& arguments, std::string& error);

@@ -48,6 +48,12 @@ bool CreateFolderPath(const std::string& path) {
   }
 }
 
+bool RemoveEmptyFolder(const std::string& path) {
+  if (!RemoveDirectoryW(Widen(path).c_str())) return false;
+  RecordChange("carpeta " + path, "existía", "eliminada");
+  return true;
+}
+
 void DeleteFileQuietly(const std::string& path) {
   AppError ignored;
   DeleteFileTellingWhy(path, ignored);

@@ -15,6 +15,9 @@ bool FolderExists(const std::string& path);
 // before a failure stay.
 bool CreateFolderPath(const std::string& path);
 
+// Removes the folder when it is empty; false when it is not removed (not empty, in use, missing).
+bool RemoveEmptyFolder(const std::string& path);
+
 // Clears the file's attributes and deletes it; every failure is hidden (the file may remain).
 void DeleteFileQuietly(const std::string& path);
 // The same delete, for a caller that says when it failed: false, with the system's reason, when

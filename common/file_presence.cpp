@@ -1,6 +1,7 @@
 #include "common/file_presence.h"
 
 #include "base/text.h"
+#include "common/change_record.h"
 #include "common/directory_search.h"
 #include "common/path_text.h"
 
@@ -9,6 +10,27 @@ namespace {
 bool Reports(const std::string& path, int mask, const std::string& name) {
   std::string reported = FirstDirectoryEntry(path, mask);
   return !reported.empty() && EqualsIgnoringCase(reported, name);
+}
+
+// Attributes as the record names them, in the order of the system's attrib command.
+std::string AttributesText(int attributes) {
+  std::string text;
+  for (const auto& [bit, word] : {std::pair{kAttrReadOnly, "solo lectura"}, std::pair{kAttrHidden, "oculto"},
+                                  std::pair{kAttrSystem, "sistema"}, std::pair{kAttrArchive, "modificado"}}) {
+    if (!(attributes & bit)) continue;
+    if (!text.empty()) text += ", ";
+    text += word;
+  }
+  return text.empty() ? "normal" : text;
+}
+
+// Recorded when the file's attributes really changed (a file system may keep a bit it cannot clear).
+void ResetAttributes(const std::string& path, int wanted) {
+  const int before = FileAttributesOf(path);
+  SetFileAttributesTo(path, wanted);
+  const int after = FileAttributesOf(path);
+  if (before >= 0 && after >= 0 && before != after)
+    RecordChange("atributos de " + path, AttributesText(before), AttributesText(after));
 }
 
 }  // namespace
@@ -38,6 +60,6 @@ bool FileExists(const std::string& path, int wanted, bool apply) {
     if (!Reports(path, attributes, name)) return false;
     current = attributes;
   }
-  if (apply && current != wanted) SetFileAttributesTo(path, wanted);
+  if (apply && current != wanted) ResetAttributes(path, wanted);
   return true;
 }

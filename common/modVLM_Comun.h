@@ -23,6 +23,7 @@
 #include "common/program_folder.h"
 #include "common/program_start.h"
 #include "common/registry.h"
+#include "common/run_outcome.h"
 #include "common/settings_file.h"
 #include "common/system_folders.h"
 #include "common/windows_version.h"

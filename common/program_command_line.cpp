@@ -4,8 +4,10 @@
 
 #include "base/text.h"
 #include "common/change_record.h"
+#include "common/console_text.h"
 #include "common/product.h"
 #include "common/program_entry.h"
+#include "common/run_outcome.h"
 #include "common/unattended_run.h"
 #include "ui/message_box.h"
 
@@ -13,28 +15,30 @@ namespace {
 
 const char* const kUsageHint = "Escriba /? para ver los argumentos del programa.";
 
-bool IsArgument(const std::string& word, const char* name) {
-  const std::string prefix = std::string("/") + name;
-  return EqualsIgnoringCase(word.substr(0, prefix.size()), prefix) &&
-         (word.size() == prefix.size() || word[prefix.size()] == ':');
-}
-
-// Where a command line that could not be read still asks for its record and for silence.
-void StartModeOfUnreadLine(const std::vector<std::string>& words, const char* program) {
-  for (const std::string& word : words) {
-    if (IsArgument(word, kSilentArgument)) RunUnattended();
-    const size_t colon = word.find(':');
-    if (IsArgument(word, kRecordArgument) && colon != std::string::npos && colon + 1 < word.size())
-      StartChangeRecord(ArgumentPath(word.substr(colon + 1)), program);
+// The outcome in the record and, when the record failed, why on the console too. A record that
+// could not be written turns a success into a failure, never a refusal or bad arguments.
+int Finish(const char* program, RunOutcome outcome) {
+  if (ChangeRecordFailed() && outcome == RunOutcome::Done) outcome = RunOutcome::StepFailed;
+  std::string text = OutcomeText(outcome);
+  if (ChangeRecordFailed()) text += "; " + ChangeRecordFailure();
+  RecordOutcome(static_cast<int>(outcome), text);
+  if (ChangeRecordFailed()) {
+    if (outcome == RunOutcome::Done) outcome = RunOutcome::StepFailed;
+    WriteToConsole(std::string(program) + ": " + ChangeRecordFailure());
   }
-}
-
-int Finish(RunOutcome outcome) {
-  if (ChangeRecordFailed()) outcome = RunOutcome::StepFailed;
-  RecordOutcome(static_cast<int>(outcome), OutcomeText(outcome));
-  if (ChangeRecordFailed()) outcome = RunOutcome::StepFailed;
   EndChangeRecord();
   return static_cast<int>(outcome);
+}
+
+// A command line that cannot be read: nothing runs and no box is shown, whatever it asked for.
+int RefuseLine(const ProgramCommandLine& commandLine, const ProgramArguments& readable, const std::string& reason) {
+  const std::string text = reason + kLineBreak + kUsageHint;
+  WriteToConsole(std::string(commandLine.program) + ": " + text);
+  if (readable.Has(kRecordArgument) &&
+      StartChangeRecord(ArgumentPath(readable.Value(kRecordArgument)), commandLine.program).empty())
+    RecordFailure(text);
+  NoteOutcome(RunOutcome::BadArguments);
+  return Finish(commandLine.program, RunOutcome::BadArguments);
 }
 
 }  // namespace
@@ -53,45 +57,49 @@ std::string UsageText(const ProgramCommandLine& commandLine) {
          "Códigos de salida: 0 terminado o nada que hacer, 1 rechazado, 2 argumentos equivocados, 3 falló un paso.";
 }
 
-int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::function<void(const ProgramArguments&)>& work) {
-  const std::vector<std::string> words = CommandLineArguments();
-  if (words.empty()) return RunProgram([&] { work(ProgramArguments{}); });
+int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::vector<std::string>& words,
+                       const std::function<void(const ProgramArguments&)>& work) {
+  StartOutcome();
+  // Without arguments the program runs as it always has, and its exit code tells nothing.
+  if (words.empty()) {
+    RunProgram([&] { work(ProgramArguments{}); });
+    return static_cast<int>(RunOutcome::Done);
+  }
 
   std::vector<ArgumentSyntax> known = commandLine.arguments;
   known.push_back({kSilentArgument, false});
   known.push_back({kRecordArgument, true});
   ProgramArguments arguments;
   std::string error;
-  bool read = ParseArguments(words, known, arguments, error);
-  if (read && !arguments.usageAsked && !arguments.Has(kSilentArgument)) {
-    for (const ArgumentSyntax& own : commandLine.arguments) {
-      if (arguments.Has(own.name)) {
-        error = std::string("El argumento /") + own.name + " se usa solo con /" + kSilentArgument + ".";
-        read = false;
-        break;
-      }
-    }
-  }
-  if (!read) {
-    StartModeOfUnreadLine(words, commandLine.program);
-    WatchMessages();
-    ui::ShowMessage(error + kLineBreak + kUsageHint, kProductName, MB_ICONERROR | MB_OK);
-    return Finish(RunOutcome::BadArguments);
+  if (!ParseArguments(words, known, arguments, error)) return RefuseLine(commandLine, arguments, error);
+  if (!arguments.Has(kSilentArgument)) {
+    for (const ArgumentSyntax& own : commandLine.arguments)
+      if (arguments.Has(own.name))
+        return RefuseLine(commandLine, arguments,
+                          std::string("El argumento /") + own.name + " se usa solo con /" + kSilentArgument + ".");
   }
   if (arguments.usageAsked) {
     ui::ShowMessage(UsageText(commandLine), kProductName, MB_ICONINFORMATION | MB_OK);
     return static_cast<int>(RunOutcome::Done);
   }
 
-  if (arguments.Has(kRecordArgument))
-    StartChangeRecord(ArgumentPath(arguments.Value(kRecordArgument)), commandLine.program);
+  if (arguments.Has(kRecordArgument)) {
+    // Checked before anything changes: a run whose record cannot be kept does not start.
+    const std::string unfit = StartChangeRecord(ArgumentPath(arguments.Value(kRecordArgument)), commandLine.program);
+    if (!unfit.empty()) {
+      WriteToConsole(std::string(commandLine.program) + ": " + unfit);
+      return static_cast<int>(RunOutcome::BadArguments);
+    }
+  }
   if (arguments.Has(kSilentArgument)) RunUnattended();
   WatchMessages();
   RunProgram([&] { work(arguments); });
-  return Finish(CurrentOutcome());
+  return Finish(commandLine.program, CurrentOutcome());
 }
 
 void RejectArgument(const std::string& reason) {
   NoteOutcome(RunOutcome::BadArguments);
-  ui::ShowMessage(reason + kLineBreak + kUsageHint, kProductName, MB_ICONERROR | MB_OK);
+  const std::string text = reason + kLineBreak + kUsageHint;
+  WriteToConsole(text);
+  RecordFailure(text);
 }

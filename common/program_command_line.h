@@ -1,6 +1,7 @@
 // How every program reads its command line. Without arguments a program runs exactly as it
 // always has. With them it runs unattended (/silencioso), keeps a record of its changes
-// (/bitacora:FILE), or shows its usage (/?), and its exit code tells the outcome (RunOutcome).
+// (/bitacora:FILE), or shows its usage (a lone /?), and its exit code tells the outcome
+// (run_outcome.h).
 #pragma once
 
 #include <functional>
@@ -22,16 +23,19 @@ inline constexpr const char* kRecordArgument = "bitacora";
 // The /? box: the program's usage, then what /bitacora does and the exit codes.
 std::string UsageText(const ProgramCommandLine& commandLine);
 
-// Runs `work` as the command line asks, under RunProgram (program_entry.h), and returns the
-// exit code. The program's own arguments ask for a change without a window, so they are read
-// only together with /silencioso. A command line that cannot be read runs nothing: its reason
-// and the hint to /? are shown (recorded, unattended) and the exit code is 2.
-int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::function<void(const ProgramArguments&)>& work);
+// Runs `work` as the command line `words` (the arguments after the program's name) asks, under
+// RunProgram (program_entry.h), and returns the exit code. The program's own arguments ask for
+// a change without a window, so they are read only together with /silencioso. A command line
+// that cannot be read, or whose record cannot be kept, runs nothing and shows no box: its reason
+// goes to the record (when that could be started) and to the console the program was started
+// from, and the exit code is 2.
+int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::vector<std::string>& words,
+                       const std::function<void(const ProgramArguments&)>& work);
 
 // A path given as an argument as a full path: the program may change its current folder later,
 // and compares the path with those it builds. Unchanged when the system cannot complete it.
 std::string ArgumentPath(const std::string& path);
 
 // For `work`: an argument's value that the program cannot use (an unknown type, a folder that
-// is not there). Shows (records) the reason; the exit code becomes 2.
+// is not there). Records the reason and tells the console, with no box; the exit code becomes 2.
 void RejectArgument(const std::string& reason);

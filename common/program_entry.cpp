@@ -6,6 +6,7 @@
 
 #include "base/app_error.h"
 #include "common/product.h"
+#include "common/run_outcome.h"
 #include "common/unattended_run.h"
 #include "ui/form.h"
 #include "ui/message_box.h"
@@ -19,6 +20,7 @@ constexpr const wchar_t* kProductNameWide = L"" TSL_PRODUCT_NAME;
 }  // namespace
 
 void ReportUnexpectedEnd(HWND owner, const std::exception_ptr& error) {
+  NoteOutcome(RunOutcome::StepFailed);
   try {
     ui::ShowError(kUnexpectedEndText, ErrorOf(error), kProductName, owner);
   } catch (...) {

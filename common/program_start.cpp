@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/com_scope.h"
+#include "base/command_line.h"
 #include "base/text.h"
 #include "base/unique_handle.h"
 #include "common/path_text.h"
@@ -23,22 +24,29 @@ ProgramStartFunction& Replacement() {
   return function;
 }
 
-bool CreateProgramProcess(const std::wstring& path, const std::wstring& folder) {
-  std::wstring commandLine = L"\"" + path + L"\"";
+// A started process, its handles owned.
+struct StartedProcess {
+  UniqueHandle process, thread;
+  DWORD id = 0;
+};
+
+// Creates the process of the program at `path` with the arguments after it, in the program's
+// own folder, showing its window as `show` says. Empty handles when the system refuses.
+StartedProcess CreateProgramProcess(const std::string& path, const std::vector<std::string>& arguments, WORD show) {
+  std::vector<std::wstring> words = {Widen(path)};
+  for (const std::string& argument : arguments) words.push_back(Widen(argument));
+  std::wstring commandLine = JoinCommandLine(words);
+  const std::wstring folder = Widen(FolderOf(path));
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOWNORMAL;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-    return false;
+  startup.wShowWindow = show;
+  PROCESS_INFORMATION created = {};
+  if (!CreateProcessW(words[0].c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.empty() ? nullptr : folder.c_str(), &startup, &created)) {
+    return {};
   }
-  // Not waited for: the handles only go.
-  const UniqueHandle thread(process.hThread), started(process.hProcess);
-  // The started program may take the focus from us.
-  AllowSetForegroundWindow(process.dwProcessId);
-  return true;
+  return {UniqueHandle(created.hProcess), UniqueHandle(created.hThread), created.dwProcessId};
 }
 
 }  // namespace
@@ -157,7 +165,21 @@ bool StartProgram(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(program.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   if (RunsElevated() && !AsksForAdministrator(program) && StartThroughDesktopShell(program, folder)) return true;
-  return CreateProgramProcess(program, folder);
+  const StartedProcess started = CreateProgramProcess(path, {}, SW_SHOWNORMAL);
+  if (!started.process.valid()) return false;
+  // Not waited for; the started program may take the focus from us.
+  AllowSetForegroundWindow(started.id);
+  return true;
+}
+
+ProgramRun RunProgramToEnd(const std::string& path, const std::vector<std::string>& arguments, DWORD milliseconds,
+                           DWORD& exitCode) {
+  const StartedProcess started = CreateProgramProcess(path, arguments, SW_SHOWDEFAULT);
+  if (!started.process.valid()) return ProgramRun::NotStarted;
+  if (WaitForSingleObject(started.process.get(), milliseconds) != WAIT_OBJECT_0) return ProgramRun::StillRunning;
+  // An exit code the system cannot tell is none of the known ones.
+  if (!GetExitCodeProcess(started.process.get(), &exitCode)) exitCode = static_cast<DWORD>(-1);
+  return ProgramRun::Ended;
 }
 
 void SetProgramStartFunction(ProgramStartFunction function) { Replacement() = std::move(function); }

@@ -13,10 +13,12 @@
 // Starts the program file at `path`, in its own folder. False when the system refuses.
 bool StartProgram(const std::string& path);
 
-// Runs the program file at `path` with the arguments, in its own folder and without a window of
-// its own to show, and waits for its end (program_wait.cpp). False when the system refuses the
-// start; otherwise its exit code in `exitCode`.
-bool RunProgramToEnd(const std::string& path, const std::vector<std::string>& arguments, DWORD& exitCode);
+enum class ProgramRun { NotStarted, StillRunning, Ended };
+// Runs the program file at `path` with the arguments, in its own folder, and waits up to
+// `milliseconds` for its end. Ended with its exit code in `exitCode`; StillRunning when it
+// outlasted the wait (it is left running); NotStarted when the system refused the start.
+ProgramRun RunProgramToEnd(const std::string& path, const std::vector<std::string>& arguments, DWORD milliseconds,
+                           DWORD& exitCode);
 
 // True when this process runs with a user's full administrator rights after a UAC prompt (or
 // with UAC off). False before Vista, where the question does not exist.

@@ -1,13 +1,14 @@
 #include "common/registry.h"
 
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 #include <vector>
 
 #include "base/app_error.h"
+#include "base/system_error.h"
 #include "base/text.h"
 #include "common/change_record.h"
+#include "common/run_outcome.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -18,27 +19,65 @@ constexpr REGSAM kReadWriteAccess = 0x2003F;
 
 constexpr DWORD kFirstBufferSize = 256;
 
-// The path of each key open for writing, so that the record can name a value set through it.
-std::map<HKEY, std::string>& KeyPaths() {
-  static std::map<HKEY, std::string> paths;
-  return paths;
-}
-
 std::string RootName(HKEY root) {
   if (root == HKEY_CURRENT_USER) return "HKEY_CURRENT_USER\\";
   if (root == HKEY_CLASSES_ROOT) return "HKEY_CLASSES_ROOT\\";
   return "HKEY_LOCAL_MACHINE\\";
 }
 
-// Reports an error the wrappers did not expect (the registry calls themselves answer with codes).
-void ReportUnexpected(const std::string& errorText, const std::string& title, const AppError& error) {
-  if (errorText.empty() && title.empty()) return;
-  ui::ShowMessage(errorText + kLineBreak + "Error # " + std::to_string(error.number) + ", " + error.description,
-                  title, MB_ICONINFORMATION | MB_OK);
+// The kernel's name of the open key ("\\REGISTRY\\MACHINE\\Software\\Wow6432Node\\..."); empty
+// when the system does not tell it.
+std::wstring KernelKeyName(HKEY key) {
+  using QueryKey = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  constexpr int kKeyNameInformation = 3;
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  const auto query = ntdll ? reinterpret_cast<QueryKey>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryKey")))
+                           : nullptr;
+  if (!query) return {};
+  std::vector<ULONG> buffer(1024);
+  ULONG size = 0;
+  if (query(key, kKeyNameInformation, buffer.data(), static_cast<ULONG>(buffer.size() * sizeof(ULONG)), &size) != 0)
+    return {};
+  const ULONG bytes = buffer[0];
+  if (bytes > (buffer.size() - 1) * sizeof(ULONG)) return {};
+  return std::wstring(reinterpret_cast<const wchar_t*>(buffer.data() + 1), bytes / sizeof(wchar_t));
 }
 
-void ShowNotFound(const std::string& notFoundText, const std::string& title) {
-  if (!notFoundText.empty()) ui::ShowMessage(notFoundText, title, MB_ICONINFORMATION | MB_OK);
+std::vector<std::string> Segments(const std::string& path) {
+  std::vector<std::string> segments;
+  size_t begin = 0;
+  for (size_t end; (end = path.find('\\', begin)) != std::string::npos; begin = end + 1)
+    segments.push_back(path.substr(begin, end - begin));
+  segments.push_back(path.substr(begin));
+  return segments;
+}
+
+// The requested path of the key with "WOW6432Node" where Windows put it, as the key's kernel
+// name shows: a 32-bit program on 64-bit Windows writes HKEY_LOCAL_MACHINE\\SOFTWARE\\... there.
+std::string RedirectedPath(HKEY key, const std::string& requested) {
+  // "", "REGISTRY", "MACHINE", then the same segments as the request after its root.
+  const std::vector<std::string> real = Segments(Narrow(KernelKeyName(key)));
+  std::vector<std::string> named = Segments(requested);
+  if (real.size() < 4 || !EqualsIgnoringCase(real[1], "REGISTRY") || !EqualsIgnoringCase(real[2], "MACHINE") ||
+      !EqualsIgnoringCase(named[0], "HKEY_LOCAL_MACHINE"))
+    return requested;
+  for (size_t i = 3; i < real.size(); ++i) {
+    const size_t at = i - 2;
+    if (!EqualsIgnoringCase(real[i], "Wow6432Node")) continue;
+    if (at > named.size() || (at < named.size() && EqualsIgnoringCase(named[at], "WOW6432Node"))) return requested;
+    named.insert(named.begin() + static_cast<std::ptrdiff_t>(at), "WOW6432Node");
+    std::string path = named[0];
+    for (size_t j = 1; j < named.size(); ++j) path += "\\" + named[j];
+    return path;
+  }
+  return requested;
+}
+
+// Reports an error the wrappers did not expect (the registry calls themselves answer with codes).
+void ReportUnexpected(const std::string& errorText, const std::string& title, const AppError& error) {
+  if (errorText.empty() && title.empty()) return NoteFailure(error.Format());
+  ShowFailure(errorText + kLineBreak + "Error # " + std::to_string(error.number) + ", " + error.description, title,
+              MB_ICONINFORMATION | MB_OK);
 }
 
 bool OpenOrCreate(HKEY root, RegistryKey& key, const std::string& path, bool create, const std::string& title,
@@ -47,17 +86,17 @@ bool OpenOrCreate(HKEY root, RegistryKey& key, const std::string& path, bool cre
   key.Close();
   const REGSAM access = !create && readOnly ? kReadAccess : kReadWriteAccess;
   const std::string ansiPath = ToAnsi(path);
+  const std::string fullPath = RootName(root) + path;
 
   HKEY opened = nullptr;
   LONG status = RegOpenKeyExA(root, ansiPath.c_str(), 0, access, &opened);
   if (status == ERROR_SUCCESS) {
-    key.Reset(opened);
-    if (access == kReadWriteAccess) KeyPaths()[opened] = RootName(root) + path;
+    key.Reset(opened, fullPath);
     return true;
   }
   if (opened) RegCloseKey(opened);  // a failed open should leave none, but never keep one
   if (!create) {
-    ShowNotFound(notFoundText, title);
+    if (!notFoundText.empty()) ShowFailure(notFoundText, title, MB_ICONINFORMATION | MB_OK);
     return false;
   }
   HKEY created = nullptr;
@@ -65,12 +104,14 @@ bool OpenOrCreate(HKEY root, RegistryKey& key, const std::string& path, bool cre
   status = RegCreateKeyExA(root, ansiPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWriteAccess, nullptr,
                            &created, &disposition);
   if (status != ERROR_SUCCESS) {
-    ShowNotFound(notFoundText, title);
+    if (notFoundText.empty())
+      NoteFailure("No se pudo crear la clave del registro " + fullPath + ". " + SystemError(status).Format());
+    else
+      ShowFailure(notFoundText, title, MB_ICONINFORMATION | MB_OK);
     return false;
   }
-  key.Reset(created);
-  KeyPaths()[created] = RootName(root) + path;
-  if (disposition == REG_CREATED_NEW_KEY) RecordChange(RootName(root) + path, "", "clave creada");
+  key.Reset(created, fullPath);
+  if (disposition == REG_CREATED_NEW_KEY) RecordChange(key.path(), "", "clave creada");
   return true;
 }
 
@@ -88,45 +129,59 @@ bool ReadValue(HKEY key, const std::string& ansiName, std::string& data) {
   return true;
 }
 
+// The value's text as QueryRegistryValue gives it; false when it cannot be read.
+bool ReadText(HKEY key, const std::string& ansiName, std::string& text) {
+  std::string data;
+  if (!ReadValue(key, ansiName, data)) return false;
+  text = TrimRight(FromAnsi(CutAtNul(data)));
+  return true;
+}
+
 // How a value read is judged equal to the one to set.
 enum class Spelling { AnyCase, Exact };
 
-std::string QueryOrSet(HKEY key, const std::string& valueName, bool set, const std::string& newValue,
+std::string QueryOrSet(const RegistryKey& key, const std::string& valueName, bool set, const std::string& newValue,
                        Spelling spelling = Spelling::AnyCase) {
   const std::string ansiName = ToAnsi(valueName);
-  std::string data;
-  bool succeeded = ReadValue(key, ansiName, data);
   std::string current;
-  if (succeeded) current = TrimRight(FromAnsi(CutAtNul(data)));
-
+  const bool succeeded = ReadText(key.get(), ansiName, current);
+  if (!succeeded) current.clear();
   const bool same = spelling == Spelling::Exact ? current == newValue : EqualsIgnoringCase(current, newValue);
-  if (set && !(succeeded && same)) {
-    // Stored with its terminating zero, as string values should be.
-    const std::string ansiValue = ToAnsi(newValue);
-    succeeded = RegSetValueExA(key, ansiName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(ansiValue.c_str()),
-                               static_cast<DWORD>(ansiValue.size() + 1)) == ERROR_SUCCESS;
-    if (succeeded) {
-      const auto path = KeyPaths().find(key);
-      RecordChange((path != KeyPaths().end() ? path->second + "\\" : std::string()) + valueName, current, newValue);
-    }
-    current = newValue;
+  if (!set || (succeeded && same)) return succeeded ? current : std::string();
+
+  const std::string named = (key.path().empty() ? std::string() : key.path() + "\\") + valueName;
+  // Stored with its terminating zero, as string values should be.
+  const std::string ansiValue = ToAnsi(newValue);
+  const LONG status = RegSetValueExA(key.get(), ansiName.c_str(), 0, REG_SZ,
+                                     reinterpret_cast<const BYTE*>(ansiValue.c_str()),
+                                     static_cast<DWORD>(ansiValue.size() + 1));
+  if (status != ERROR_SUCCESS) {
+    NoteFailure("No se pudo escribir el valor del registro " + named + ". " + SystemError(status).Format());
+    return {};
   }
-  return succeeded ? current : std::string();
+  // What the value holds now is what the record says it became.
+  std::string written;
+  if (!ReadText(key.get(), ansiName, written) || written != TrimRight(newValue)) {
+    NoteFailure("El valor del registro " + named + " no quedó como se escribió: " + newValue);
+    if (written != current) RecordChange(named, current, written);
+    return {};
+  }
+  RecordChange(named, current, written);
+  return newValue;
 }
 
 }  // namespace
 
 void RegistryKey::Close() {
-  if (key_) {
-    KeyPaths().erase(key_);
-    RegCloseKey(key_);
-  }
+  if (key_) RegCloseKey(key_);
   key_ = nullptr;
+  path_.clear();
 }
 
-void RegistryKey::Reset(HKEY key) {
+void RegistryKey::Reset(HKEY key, const std::string& requested) {
   Close();
   key_ = key;
+  path_ = key && !requested.empty() ? RedirectedPath(key, requested) : requested;
 }
 
 bool OpenRegistryKey(HKEY root, RegistryKey& key, const std::string& path, bool create, const std::string& errorText,
@@ -140,7 +195,7 @@ bool OpenRegistryKey(HKEY root, RegistryKey& key, const std::string& path, bool 
   }
 }
 
-std::string QueryRegistryValue(HKEY key, const std::string& valueName, const std::string& errorText,
+std::string QueryRegistryValue(const RegistryKey& key, const std::string& valueName, const std::string& errorText,
                                const std::string& title, bool set, const std::string& newValue) {
   try {
     return QueryOrSet(key, valueName, set, newValue);
@@ -150,7 +205,7 @@ std::string QueryRegistryValue(HKEY key, const std::string& valueName, const std
   }
 }
 
-std::string ReplaceRegistryValue(HKEY key, const std::string& valueName, const std::string& errorText,
+std::string ReplaceRegistryValue(const RegistryKey& key, const std::string& valueName, const std::string& errorText,
                                  const std::string& title, const std::string& newValue) {
   try {
     return QueryOrSet(key, valueName, true, newValue, Spelling::Exact);

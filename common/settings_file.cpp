@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include "base/system_error.h"
 #include "base/text.h"
 #include "common/change_record.h"
+#include "common/run_outcome.h"
 
 namespace {
 
@@ -27,11 +29,21 @@ std::string ReadIniValue(const std::string& fileName, const std::string& section
 
 bool WriteIniValue(const std::string& fileName, const std::string& section, const std::string& key,
                    const std::string& value, bool verify) {
-  const std::string before = ChangeRecordStarted() ? ReadIniValue(fileName, section, key) : std::string();
-  BOOL written = WritePrivateProfileStringA(ToAnsi(section).c_str(), ToAnsi(key).c_str(), ToAnsi(value).c_str(),
-                                            ToAnsi(fileName).c_str());
-  if (written && ChangeRecordStarted() && before != value)
-    RecordChange(fileName + " [" + section + "] " + key, before, value);
-  if (!verify) return written != FALSE;
-  return EqualsIgnoringCase(ReadIniValue(fileName, section, key), value);
+  const std::string before = ReadIniValue(fileName, section, key);
+  // A value already as it should be is left alone: the file is not even rewritten. (An empty
+  // value is written all the same: it cannot be told from a missing key.)
+  if (!value.empty() && before == value) return true;
+  const BOOL written = WritePrivateProfileStringA(ToAnsi(section).c_str(), ToAnsi(key).c_str(),
+                                                  ToAnsi(value).c_str(), ToAnsi(fileName).c_str());
+  const DWORD error = written ? ERROR_SUCCESS : GetLastError();
+  // The record tells what the file holds now, not what was asked of it.
+  const std::string after = ReadIniValue(fileName, section, key);
+  const std::string named = fileName + " [" + section + "] " + key;
+  if (after != before) RecordChange(named, before, after);
+  const bool same = EqualsIgnoringCase(after, value);
+  if (!written)
+    NoteFailure("No se pudo escribir " + named + ". " + SystemError(error).Format());
+  else if (!same)
+    NoteFailure("El valor " + named + " no quedó como se escribió: " + value);
+  return verify ? same : written != FALSE;
 }

@@ -3,7 +3,7 @@
 #include "base/app_error.h"
 #include "base/text.h"
 #include "common/product.h"
-#include "common/unattended_run.h"
+#include "common/run_outcome.h"
 #include "ui/message_box.h"
 
 void ShowNotInstalled(long errorNumber) {

@@ -7,5 +7,5 @@ inline constexpr const char* kProgramRegistryError = "Error al abrir el registro
 
 // The error box, titled with the product name, of an installation whose type or folder could not
 // be found: kProgramRegistryError, a line break, then "Error # <number>; El programa no ha sido
-// instalado debidamente.". A refusal (unattended_run.h).
+// instalado debidamente.". A refusal (run_outcome.h).
 void ShowNotInstalled(long errorNumber);

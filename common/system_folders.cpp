@@ -23,7 +23,7 @@ bool OpenShellFolders(HKEY root, RegistryKey& key) {
 }
 
 std::string ReadShellFolder(const RegistryKey& key, const std::string& valueName) {
-  return QueryRegistryValue(key.get(), valueName, kShellFoldersError, kShellFoldersTitle, false, "");
+  return QueryRegistryValue(key, valueName, kShellFoldersError, kShellFoldersTitle, false, "");
 }
 
 std::string CurrentUserShellFolder(const std::string& valueName) {
@@ -61,7 +61,7 @@ std::string DaoFolder() {
   std::string folder;
   RegistryKey key;
   if (OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kDaoRegistryKey, false, "", "", "", true)) {
-    std::string path = QueryRegistryValue(key.get(), "Path", "", "", false, "");
+    std::string path = QueryRegistryValue(key, "Path", "", "", false, "");
     key.Close();
     // A path without any backslash gives a single backslash, which counts as found.
     if (!path.empty()) {
@@ -79,7 +79,7 @@ std::string DaoFolder() {
 std::string CommonFilesFolder() {
   RegistryKey key;
   if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kCurrentVersionKey, false, "", "", "", true)) return {};
-  std::string folder = QueryRegistryValue(key.get(), "CommonFilesDir", "", "", false, "");
+  std::string folder = QueryRegistryValue(key, "CommonFilesDir", "", "", false, "");
   if (!folder.empty()) AddTrailingBackslash(folder);
   return folder;
 }

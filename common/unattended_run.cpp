@@ -1,13 +1,22 @@
 #include "common/unattended_run.h"
 
+#include <windows.h>
+
+#include "base/text.h"
 #include "common/change_record.h"
+#include "common/path_text.h"
+#include "common/program_start.h"
+#include "common/run_outcome.h"
+#include "common/suite_programs.h"
 #include "ui/message_box.h"
 
 namespace {
 
 bool unattended = false;
-bool refusing = false;
-RunOutcome outcome = RunOutcome::Done;
+
+// Long enough for a share check copying a large installation over a slow disk; a run that
+// outlasts it is left to finish on its own.
+constexpr DWORD kSuiteProgramWaitMilliseconds = 30 * 60 * 1000;
 
 bool IsQuestion(UINT flags) {
   const UINT buttons = flags & MB_TYPEMASK;
@@ -24,14 +33,41 @@ const char* AnswerText(UINT flags, int answer) {
   }
 }
 
+// The share check, run unattended with this run's record and waited for: its outcome is this
+// run's.
+void RunSuiteProgramToEnd(const std::string& path) {
+  std::vector<std::string> arguments = {"/silencioso"};
+  if (ChangeRecordStarted()) arguments.push_back("/bitacora:" + ChangeRecordPath());
+  DWORD exitCode = 0;
+  switch (RunProgramToEnd(path, arguments, kSuiteProgramWaitMilliseconds, exitCode)) {
+    case ProgramRun::NotStarted:
+      return NoteFailure("No se pudo iniciar " + path);
+    case ProgramRun::StillRunning:
+      return NoteFailure(path + " no terminó en " + std::to_string(kSuiteProgramWaitMilliseconds / 60000) +
+                         " minutos; se deja terminar por su cuenta.");
+    case ProgramRun::Ended:
+      break;
+  }
+  if (exitCode == static_cast<DWORD>(RunOutcome::Done)) return;
+  NoteOutcome(exitCode == static_cast<DWORD>(RunOutcome::Refused) ? RunOutcome::Refused : RunOutcome::StepFailed);
+}
+
+bool StartUnattended(const std::string& path) {
+  if (EqualsIgnoringCase(FileNameOf(path), FileNameOf(kShareCheckProgram))) RunSuiteProgramToEnd(path);
+  // Any other program, the main program above all, waits for a person: it is not started.
+  return true;
+}
+
 }  // namespace
 
 void RunUnattended() {
   unattended = true;
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   ui::SetMessageBoxFunction([](HWND, const std::string&, const std::string&, UINT flags) {
     const UINT buttons = flags & MB_TYPEMASK;
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
   });
+  SetProgramStartFunction(StartUnattended);
 }
 
 bool RunsUnattended() { return unattended; }
@@ -39,29 +75,5 @@ bool RunsUnattended() { return unattended; }
 void WatchMessages() {
   ui::SetMessageObserver([](const std::string& text, const std::string&, UINT flags, int answer) {
     RecordMessage(text, AnswerText(flags, answer));
-    if (!refusing && (flags & MB_ICONMASK) == MB_ICONERROR && !IsQuestion(flags)) NoteOutcome(RunOutcome::StepFailed);
   });
-}
-
-RunOutcome CurrentOutcome() { return outcome; }
-
-void NoteOutcome(RunOutcome noted) {
-  if (outcome == RunOutcome::Done) outcome = noted;
-}
-
-void ShowRefusal(const std::string& text, const std::string& title, UINT flags) {
-  NoteOutcome(RunOutcome::Refused);
-  refusing = true;
-  ui::ShowMessage(text, title, flags);
-  refusing = false;
-}
-
-const char* OutcomeText(RunOutcome outcome) {
-  switch (outcome) {
-    case RunOutcome::Done: return "terminado";
-    case RunOutcome::Refused: return "rechazado";
-    case RunOutcome::BadArguments: return "argumentos equivocados";
-    case RunOutcome::StepFailed: return "falló un paso";
-  }
-  return "";
 }

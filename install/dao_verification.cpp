@@ -10,9 +10,9 @@
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/registry.h"
+#include "common/run_outcome.h"
 #include "common/system_folders.h"
 #include "install/modInstalar.h"
-#include "ui/message_box.h"
 
 namespace {
 
@@ -41,14 +41,13 @@ int VerifyDao() {
   }
   const std::string library = FindDaoLibrary(folder);
   if (library.empty()) {
-    ui::ShowMessage("No ha sido posible localizar la librería DAO 3.60", "Verificación de Librerías",
-                    MB_ICONERROR | MB_OK);
+    ShowFailure("No ha sido posible localizar la librería DAO 3.60", "Verificación de Librerías");
     throw ProgramEnd{};
   }
 
   RegistryKey key;
   if (OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kDaoRegistryKey, false, "", "", "", false))
-    QueryRegistryValue(key.get(), "Path", "", "", true, folder + library);
+    QueryRegistryValue(key, "Path", "", "", true, folder + library);
   return 0;
 }
 
@@ -57,7 +56,7 @@ std::string ErrorTitle(DaoCheckCaller caller) {
 }
 
 void ReportFailure(DaoCheckCaller caller, const AppError& error) {
-  ui::ShowError("Error al realizar verificación de DAO 3.60", error, ErrorTitle(caller));
+  ShowFailure("Error al realizar verificación de DAO 3.60", error, ErrorTitle(caller));
 }
 
 }  // namespace

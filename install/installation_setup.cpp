@@ -12,8 +12,10 @@
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/program_folder.h"
+#include "common/run_outcome.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/system_folders.h"
 #include "install/installation_steps.h"
 #include "install/modInstalar.h"
 
@@ -54,8 +56,8 @@ bool WriteInstallationSettings(const std::string& programFolder) {
 }
 
 void CreateDataFolders(const std::string& programFolder) {
-  CreateFolderPath(programFolder + kCompanyFolder);
-  CreateFolderPath(programFolder + kBackupFolder);
+  for (const char* folder : {kCompanyFolder, kBackupFolder})
+    if (!CreateFolderPath(programFolder + folder)) NoteFailure("No se pudo crear la carpeta " + programFolder + folder);
 }
 
 bool WriteTariffTableSetting(const std::string& programFolder) {
@@ -63,11 +65,26 @@ bool WriteTariffTableSetting(const std::string& programFolder) {
 }
 
 void CreateInstallationShortcuts(const std::string& programFolder, std::string& programsFolder) {
+  // The maker may make the group in the other menu only for its links to be removed from there
+  // again (CreateProgramShortcut): a group that this run made and left empty goes at the end.
+  const std::string menus[] = {programsFolder, ProgramsFolder(false)};
+  bool hadGroup[] = {false, false};
+  for (int i = 0; i < 2; ++i) hadGroup[i] = FolderExists(menus[i] + kShortcutGroup + "\\");
   CreateFolderPath(programsFolder + kShortcutGroup + "\\");
-  CreateProgramShortcut(kShortcutGroup, ProductNameAndVersionNumber(), programFolder + kMainProgramFile, kProgramsToken,
-                        true, programsFolder);
-  CreateProgramShortcut(kShortcutGroup, ManualName(), programFolder + ManualName() + ".pdf", kProgramsToken, false,
-                        programsFolder);
-  CreateProgramShortcut(kShortcutGroup, kUninstallerShortcutName, UninstallerFolder() + kUninstallerFile,
-                        kProgramsToken, false, programsFolder);
+  const struct {
+    std::string name, target;
+    bool desktopCopy;
+  } shortcuts[] = {
+      {ProductNameAndVersionNumber(), programFolder + kMainProgramFile, true},
+      {ManualName(), programFolder + ManualName() + ".pdf", false},
+      {kUninstallerShortcutName, UninstallerFolder() + kUninstallerFile, false},
+  };
+  for (const auto& shortcut : shortcuts) {
+    // The routine itself says nothing of a link it could not place: the outcome says it here.
+    if (CreateProgramShortcut(kShortcutGroup, shortcut.name, shortcut.target, kProgramsToken, shortcut.desktopCopy,
+                              programsFolder) != 0)
+      NoteFailure("No se pudo crear el acceso directo " + shortcut.name + " en " + programsFolder + kShortcutGroup);
+  }
+  for (int i = 0; i < 2; ++i)
+    if (!hadGroup[i] && menus[i].size() > 1) RemoveEmptyFolder(menus[i] + kShortcutGroup + "\\");
 }

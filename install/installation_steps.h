@@ -21,6 +21,7 @@ void CreateInstallationShortcuts(const std::string& programFolder, std::string& 
 // The end of an installation change: for a server type on Windows 2000 or later, with the
 // share check in the program folder, SharedCheck = "Instalacion" (so that it runs unattended
 // and starts the main program itself) and the share check; otherwise the main program.
-// Neither is waited for; a start the system refuses is not reported. Unattended, the main program
-// is not started and the share check runs unattended too, waited for, its outcome noted.
+// Neither is waited for; a start the system refuses is not reported. (Unattended, the program
+// start runs the share check to its end and starts no main program: unattended_run.h.) A server
+// whose share check is missing is a failed step.
 void StartNextProgram(const std::string& installationType, const std::string& programFolder);

@@ -41,14 +41,20 @@ void SetShellLinkMaker(ShellLinkMaker maker);
 long fCreateShellLink(const std::string& folderName, const std::string& linkName, const std::string& target,
                       const std::string& arguments, long privateFlag, const std::string& parentToken);
 // Our maker: a shell link saved as linkName + ".lnk" in the Programs folder the private flag
-// selects, inside folderName (created when missing). 1 when saved, 0 otherwise (also for a
-// token other than "$(Programs)").
+// selects, inside folderName (created when missing). A link there that already opens the target
+// so is left as it is. 1 when the link is there, 0 otherwise (also for a token other than
+// "$(Programs)").
 long MakeShellLink(const std::string& folderName, const std::string& linkName, const std::string& target,
                    const std::string& arguments, long privateFlag, const std::string& parentToken);
 
+// True when the shell link file at `linkPath` opens `target` with `arguments` in the target's
+// folder, as our maker makes it.
+bool LinkOpens(const std::string& linkPath, const std::string& target, const std::string& arguments);
+
 // Puts the shortcut linkName + ".lnk" to `target` into the group folder of the Start menu's
 // Programs folder, whichever way the maker places it, and with `desktopCopy` copies it to the
-// desktop. `programsFolder` is the Programs folder to look in (found when empty); it becomes the
+// desktop. A grouped link that already opens the target, and a desktop copy equal to it, are
+// left as they are, so that a sound installation gets no change. `programsFolder` is the Programs folder to look in (found when empty); it becomes the
 // all-users folder when the link could only be found there, so the caller's next shortcut
 // starts from it. 0 when the grouped link exists at the end, -1 otherwise. `repeat` is set only
 // by the routine itself.

@@ -12,10 +12,10 @@
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/registry.h"
+#include "common/run_outcome.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 #include "install/modInstalar.h"
-#include "ui/message_box.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool OpenForRegistration(const char* path, RegistryKey& key) {
 
 // Writes the string value unless it already holds the same text (letter case ignored).
 void ReplaceWhenDifferent(const RegistryKey& key, const std::string& name, const std::string& value) {
-  QueryRegistryValue(key.get(), name, kErrorText, RegistrationTitle(), true, value);
+  QueryRegistryValue(key, name, kErrorText, RegistrationTitle(), true, value);
 }
 
 // The program's entry in the maker's list: nothing when a key already holds it, otherwise the
@@ -61,7 +61,7 @@ int Register(const std::string& typeAsGiven, const std::string& programLocation)
   if (!OpenForRegistration(kProgramRegistryKey, programKey)) return -1;
 
   // An installation of a type this system does not know is left alone.
-  const std::string storedType = QueryRegistryValue(programKey.get(), kTypeKey, kErrorText, RegistrationTitle(), false, "");
+  const std::string storedType = QueryRegistryValue(programKey, kTypeKey, kErrorText, RegistrationTitle(), false, "");
   if (!(storedType.empty() || IsKnownType(storedType)) || !IsKnownType(typeAsGiven)) return -1;
   // Recorded as the type table spells it, whatever case the caller read it in.
   const std::string installationType = CanonicalType(typeAsGiven);
@@ -70,7 +70,7 @@ int Register(const std::string& typeAsGiven, const std::string& programLocation)
   if (!WriteIniValue(kMakerSettingsFile, kInstallSection, kTypeKey, installationType, true)) return -1;
 
   ReplaceWhenDifferent(programKey, kLocationKey, programLocation);
-  ReplaceRegistryValue(programKey.get(), kTypeKey, kErrorText, RegistrationTitle(), installationType);
+  ReplaceRegistryValue(programKey, kTypeKey, kErrorText, RegistrationTitle(), installationType);
   programKey.Close();
 
   RegistryKey appPaths;
@@ -94,8 +94,8 @@ int Register(const std::string& typeAsGiven, const std::string& programLocation)
 }
 
 void ReportFailure(const AppError& error) {
-  ui::ShowError(std::string("Error al crear el registro de ") + kProductName, error,
-                std::string("Instalación de ") + kProductName);
+  ShowFailure(std::string("Error al crear el registro de ") + kProductName, error,
+              std::string("Instalación de ") + kProductName);
 }
 
 }  // namespace

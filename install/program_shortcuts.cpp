@@ -7,10 +7,14 @@
 
 #include <vector>
 
+#include "base/file_bytes.h"
+#include "base/system_error.h"
 #include "base/text.h"
 #include "common/change_record.h"
+#include "common/directory_search.h"
 #include "common/file_operations.h"
 #include "common/file_presence.h"
+#include "common/run_outcome.h"
 #include "common/system_folders.h"
 #include "common/windows_version.h"
 #include "install/modInstalar.h"
@@ -24,7 +28,27 @@ constexpr long kFalse = 0;
 bool LinkExists(const std::string& path) { return FileExists(path, 0, false); }
 
 bool MoveLink(const std::string& from, const std::string& to) {
-  return MoveFileW(Widen(from).c_str(), Widen(to).c_str()) != FALSE;
+  if (!MoveFileW(Widen(from).c_str(), Widen(to).c_str())) return false;
+  RecordChange("acceso directo " + to, "", "movido de " + from);
+  return true;
+}
+
+// Whether the two files hold the same bytes.
+bool SameBytes(const std::string& one, const std::string& other) {
+  const std::string bytes = ReadFileBytes(one);
+  return !bytes.empty() && bytes == ReadFileBytes(other);
+}
+
+// The desktop's copy of the grouped link, unless it already is one.
+void CopyToDesktop(const std::string& grouped, const std::string& onDesktop) {
+  const bool existed = FileAttributesOf(onDesktop) >= 0;
+  if (existed && SameBytes(grouped, onDesktop)) return;
+  if (!CopyFileW(Widen(grouped).c_str(), Widen(onDesktop).c_str(), FALSE)) {
+    NoteFailure("No se pudo copiar el acceso directo " + grouped + " al escritorio: " + onDesktop + ". " +
+                SystemError(GetLastError()).Format());
+    return;
+  }
+  RecordChange("acceso directo " + onDesktop, existed ? "existía" : "", "copiado de " + grouped);
 }
 
 // Asks the maker for the link in the group, then for a loose link that is moved into the group.
@@ -114,11 +138,12 @@ int CreateProgramShortcut(const std::string& group, const std::string& linkName,
   if (programsFolder.empty() && EqualsIgnoringCase(parentToken, kProgramsToken)) programsFolder = ProgramsFolder(true);
   const StrayLinks strays(group, linkName, programsFolder);
 
-  if (!PlaceLink(group, linkName, target, parentToken, programsFolder, repeat)) return -1;
+  // A link already in its group that opens the target is left alone: asking the maker again
+  // would make one in the other menu only to remove it.
+  const bool inPlace = LinkOpens(programsFolder + group + "\\" + linkName + ".lnk", target, "");
+  if (!inPlace && !PlaceLink(group, linkName, target, parentToken, programsFolder, repeat)) return -1;
   strays.RemoveAllBut(programsFolder);
   const std::string grouped = programsFolder + group + "\\" + linkName + ".lnk";
-  const std::string onDesktop = DesktopFolder() + linkName + ".lnk";
-  if (desktopCopy && CopyFileW(Widen(grouped).c_str(), Widen(onDesktop).c_str(), FALSE))
-    RecordChange("acceso directo " + onDesktop, "", "copiado de " + grouped);
+  if (desktopCopy) CopyToDesktop(grouped, DesktopFolder() + linkName + ".lnk");
   return 0;
 }

@@ -23,6 +23,7 @@ ShellLinkMaker& Replacement() {
 }
 
 bool SaveShellLink(const std::string& linkPath, const std::string& target, const std::string& arguments) {
+  if (LinkOpens(linkPath, target, arguments)) return true;
   ComScope com;
   Microsoft::WRL::ComPtr<IShellLinkW> link;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))))
@@ -40,6 +41,22 @@ bool SaveShellLink(const std::string& linkPath, const std::string& target, const
 }
 
 }  // namespace
+
+bool LinkOpens(const std::string& linkPath, const std::string& target, const std::string& arguments) {
+  if (FileAttributesOf(linkPath) < 0) return false;
+  ComScope com;
+  Microsoft::WRL::ComPtr<IShellLinkW> link;
+  Microsoft::WRL::ComPtr<IPersistFile> file;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))) ||
+      FAILED(link.As(&file)) || FAILED(file->Load(Widen(linkPath).c_str(), STGM_READ)))
+    return false;
+  wchar_t path[MAX_PATH] = {}, linkArguments[MAX_PATH] = {}, folder[MAX_PATH] = {};
+  if (link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH) != S_OK ||
+      FAILED(link->GetArguments(linkArguments, MAX_PATH)) || FAILED(link->GetWorkingDirectory(folder, MAX_PATH)))
+    return false;
+  return EqualsIgnoringCase(Narrow(path), target) && Narrow(linkArguments) == arguments &&
+         EqualsIgnoringCase(Narrow(folder), FolderOf(target));
+}
 
 void SetShellLinkMaker(ShellLinkMaker maker) { Replacement() = std::move(maker); }
 

@@ -7,11 +7,12 @@
 #include "common/file_operations.h"
 #include "common/installation_types.h"
 #include "common/product.h"
-#include "common/program_entry.h"
 #include "common/program_command_line.h"
+#include "common/program_entry.h"
 #include "common/program_folder.h"
 #include "common/program_start.h"
 #include "common/run_lock.h"
+#include "common/run_outcome.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 #include "common/suite_programs.h"
@@ -81,28 +82,37 @@ bool MarksUnattended(const std::string& sharedCheck) { return StartsWithIgnoring
 // "Si", "S", ...: written by an earlier run of this program.
 bool MarksDone(const std::string& sharedCheck) { return StartsWithIgnoringCase(sharedCheck, "S"); }
 
+// How the run was started, which decides what it shows and how it ends.
+enum class Mode {
+  ByHand,      // asks before repeating, shows its progress and its result
+  HandedOver,  // SharedCheck = "Instalacion": waits a moment, shows only errors, starts the main program
+  CommandLine  // /silencioso: shows nothing; its program start starts no main program (unattended_run.h)
+};
+
+Mode ModeOfRun() {
+  if (RunsUnattended()) return Mode::CommandLine;
+  if (MarksUnattended(ReadSetting(kInstallSection, kSharedCheckKey))) return Mode::HandedOver;
+  return Mode::ByHand;
+}
+
 struct Run {
-  bool unattended = false;
+  Mode mode = Mode::ByHand;
   std::string programFolder;
   std::string databaseFolder;
 };
 
-// The end of a handed-over run: the main program takes over when it is there. A run from an
-// administrator's command line starts nothing.
+// The end of a run that did not ask: the main program takes over when it is there.
 void Finish(const Run& run) {
-  if (RunsUnattended()) return;
   const std::string mainProgram = run.programFolder + kMainProgramFile;
   if (IsPresent(mainProgram)) StartProgram(mainProgram);
 }
 
-// A refused check: the message in an interactive run (recorded only, from a command line), the
-// finish in a handed-over one.
+// A refused check: the message, recorded only from a command line; a handed-over run shows none
+// and finishes.
 void Refuse(const Run& run, const std::string& message) {
-  if (run.unattended && !RunsUnattended()) {
-    Finish(run);
-  } else {
-    ShowRefusal(message, kProductName);
-  }
+  if (run.mode != Mode::HandedOver) return ShowRefusal(message, kProductName);
+  NoteOutcome(RunOutcome::Refused);
+  Finish(run);
 }
 
 // Throws RecreationFailure.
@@ -116,19 +126,14 @@ void RecreateFiles(const Run& run, const std::vector<FileToRecreate>& files) {
 
 }  // namespace
 
-int RunShareCheckProgram() { return RunProgram(StartShareCheck); }
-
-int RunShareCheckFromCommandLine() {
-  return RunWithCommandLine(kCommandLine, [](const ProgramArguments&) { StartShareCheck(); });
+int RunShareCheckProgram(const std::vector<std::string>& arguments) {
+  return RunWithCommandLine(kCommandLine, arguments, [](const ProgramArguments&) { StartShareCheck(); });
 }
 
 void StartShareCheck() {
   Run run;
-  if (RunsUnattended()) {
-    // Whoever runs it waits for its end: nothing to wait for.
-    run.unattended = true;
-  } else if (MarksUnattended(ReadSetting(kInstallSection, kSharedCheckKey))) {
-    run.unattended = true;
+  run.mode = ModeOfRun();
+  if (run.mode == Mode::HandedOver) {
     ui::ProcessPendingEvents();
     WaitSeconds(kUnattendedWaitSeconds);
   }
@@ -139,7 +144,7 @@ void StartShareCheck() {
   const RunLock lock(kLockPurpose, run.programFolder);
   if (!lock.held()) {
     // Handed over, it simply ends: the run under way starts the main program.
-    if (run.unattended && !RunsUnattended()) return;
+    if (run.mode == Mode::HandedOver) return NoteOutcome(RunOutcome::Refused);
     return ShowRefusal(kAlreadyRunning, kProductName);
   }
 
@@ -156,16 +161,17 @@ void StartShareCheck() {
   }
   // Servers and single-user installations; network terminals and unknown types are refused.
   if (!IsLocalType(ReadSetting(kInstallSection, kTypeKey))) return Refuse(run, NotAServer());
-  if (!run.unattended && MarksDone(ReadSetting(kInstallSection, kSharedCheckKey)) &&
+  if (run.mode == Mode::ByHand && MarksDone(ReadSetting(kInstallSection, kSharedCheckKey)) &&
       ui::ShowMessage(kAlreadyDone, kProductName, MB_ICONERROR | MB_YESNO | MB_DEFBUTTON1) != IDYES) {
     return;
   }
 
+  // Copies kept are told, but the run goes on and ends well: they are no failure of this run.
   const std::vector<LeftoverCopy> kept = PutBackLeftoverCopies(files, leftovers, toolFolder);
   if (!kept.empty()) ui::ShowMessage(KeptCopies(kept), kProductName, MB_ICONERROR | MB_OK);
 
   std::unique_ptr<frmIniciando> window;
-  if (!RunsUnattended()) {
+  if (run.mode != Mode::CommandLine) {
     window = std::make_unique<frmIniciando>();
     window->SetTitle(WindowCaption());
     PaintProgress(window->picStatus(), 1, "Validando", false);
@@ -176,15 +182,15 @@ void StartShareCheck() {
     RecreateFiles(run, files);
   } catch (const RecreationFailure& failure) {
     // The remaining files are left alone, SharedCheck keeps its value and nothing is started.
-    ui::ShowMessage(NotRecreated(failure), kProductName, MB_ICONERROR | MB_OK, window ? window->handle() : nullptr);
+    ShowFailure(NotRecreated(failure), kProductName, MB_ICONERROR | MB_OK, window ? window->handle() : nullptr);
     return;
   }
 
   WriteIniValue(kInstallSettingsFile, kInstallSection, kSharedCheckKey, kSharedCheckDone, false);
-  if (run.unattended) {
+  if (run.mode == Mode::ByHand) {
+    ui::ShowMessage(kSucceeded, kProductName, MB_ICONINFORMATION | MB_OK, window->handle());
+  } else {
     window.reset();
     Finish(run);
-  } else {
-    ui::ShowMessage(kSucceeded, kProductName, MB_ICONINFORMATION | MB_OK, window->handle());
   }
 }

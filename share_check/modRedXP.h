@@ -4,16 +4,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ui {
 class PictureBox;
 }
 
-// The whole program, as its entry point runs it. Returns the exit code.
-int RunShareCheckProgram();
-// The same, as the command line asks: unattended (/silencioso) as when handed over, but with no
-// window and no main program at the end. Returns the exit code (common/program_command_line.h).
-int RunShareCheckFromCommandLine();
+// The whole program as its entry point runs it, with the command line's arguments: unattended
+// (/silencioso) as when handed over, but with no window and no main program at the end. Returns
+// the exit code (common/program_command_line.h).
+int RunShareCheckProgram(const std::vector<std::string>& arguments);
 
 // The start routine: the checks, the question when the check was already done, the re-creation
 // under the progress window, SharedCheck = "Si", then the success message or the main program.

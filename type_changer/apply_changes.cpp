@@ -8,6 +8,7 @@
 #include "base/app_error.h"
 #include "base/text.h"
 #include "common/installation_types.h"
+#include "common/run_outcome.h"
 #include "install/modInstalar.h"
 #include "type_changer/frmTipoInst.h"
 #include "type_changer/moved_files.h"
@@ -53,7 +54,7 @@ std::string ApplyTypeChange(const TypeChange& change) {
 void frmTipoInst::ApplyChanges() {
   try {
     const std::string failure = ApplyTypeChange({state_.SelectedType, state_.StartLocation, state_.TargetLocation});
-    if (!failure.empty()) Say(failure, MB_ICONERROR | MB_OK);
+    if (!failure.empty()) ShowFailure(failure, Caption(), MB_ICONERROR | MB_OK, handle());
   } catch (const ProgramEnd&) {
     // the program ends at once, as the step that threw has said why
   }

@@ -9,8 +9,8 @@
 #include "common/directory_search.h"
 #include "common/installation_types.h"
 #include "common/path_text.h"
+#include "common/run_outcome.h"
 #include "common/shared_messages.h"
-#include "common/unattended_run.h"
 #include "install/modInstalar.h"
 #include "type_changer/apply_changes.h"
 #include "type_changer/frmTipoInst.h"
@@ -149,5 +149,5 @@ void ApplyCommandLineChange(const ProgramArguments& arguments) {
   if (change.targetLocation.empty()) return;
 
   const std::string failure = ApplyTypeChange(change);
-  if (!failure.empty()) ui::ShowMessage(failure, frmTipoInst::Caption(), MB_ICONERROR | MB_OK);
+  if (!failure.empty()) ShowFailure(failure, frmTipoInst::Caption());
 }

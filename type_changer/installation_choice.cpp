@@ -9,7 +9,6 @@
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 #include "common/shared_messages.h"
-#include "common/unattended_run.h"
 #include "common/windows_version.h"
 
 namespace {
@@ -24,7 +23,7 @@ bool IsVistaClass() {
   if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, false, kRegistryCheckText, kRegistryCheckText,
                        "", true))
     return false;
-  const std::string vista = QueryRegistryValue(key.get(), "Vista", kRegistryCheckText, kRegistryCheckText, false, "");
+  const std::string vista = QueryRegistryValue(key, "Vista", kRegistryCheckText, kRegistryCheckText, false, "");
   return EqualsIgnoringCase(vista, "Si") || EqualsIgnoringCase(vista, "S");
 }
 

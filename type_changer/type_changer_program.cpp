@@ -21,10 +21,8 @@ void RunWindow() {
 
 }  // namespace
 
-int RunTypeChangerProgram() { return RunProgram(RunWindow); }
-
-int RunTypeChangerFromCommandLine() {
-  return RunWithCommandLine(kTypeChangerCommandLine, [](const ProgramArguments& arguments) {
+int RunTypeChangerProgram(const std::vector<std::string>& arguments) {
+  return RunWithCommandLine(kTypeChangerCommandLine, arguments, [](const ProgramArguments& arguments) {
     // Unattended the change is applied without the window: none is ever made.
     if (RunsUnattended())
       ApplyCommandLineChange(arguments);

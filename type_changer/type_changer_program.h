@@ -2,10 +2,10 @@
 // the change a command line names, applied without it.
 #pragma once
 
-// The program as it runs without arguments: the window loads, shows and runs until it closes.
-// Returns the exit code.
-int RunTypeChangerProgram();
+#include <string>
+#include <vector>
 
-// The program as its entry point runs it, reading its command line: without arguments
-// RunTypeChangerProgram's window; unattended the change the arguments name, with no window.
-int RunTypeChangerFromCommandLine();
+// The program as its entry point runs it, with the command line's arguments: without them the
+// window loads, shows and runs until it closes; unattended the change the arguments name, with
+// no window. Returns the exit code (common/program_command_line.h).
+int RunTypeChangerProgram(const std::vector<std::string>& arguments);

@@ -1,10 +1,10 @@
 #include "user_unlocker/modUS_Desbloq.h"
 
-#include "common/change_record.h"
 #include "common/modVLM_Comun.h"
 #include "common/program_command_line.h"
 #include "common/unattended_run.h"
 #include "ui/message_box.h"
+#include "user_unlocker/logged_in_users.h"
 
 namespace {
 
@@ -20,15 +20,9 @@ const ProgramCommandLine kCommandLine = {
 
 }  // namespace
 
-int RunUserUnlockerProgram() {
-  const int exitCode = RunProgram(StartUserUnlocker);
-  // However the program ended, the database is let go.
-  CloseCatalogueDatabase();
-  return exitCode;
-}
-
-int RunUserUnlockerFromCommandLine() {
-  const int exitCode = RunWithCommandLine(kCommandLine, [](const ProgramArguments&) { StartUserUnlocker(); });
+int RunUserUnlockerProgram(const std::vector<std::string>& arguments) {
+  const int exitCode =
+      RunWithCommandLine(kCommandLine, arguments, [](const ProgramArguments&) { StartUserUnlocker(); });
   // However the program ended, the database is let go.
   CloseCatalogueDatabase();
   return exitCode;
@@ -48,13 +42,14 @@ void StartUserUnlocker() {
 
     if (ui::ShowMessage("¿ Deseas desbloquear a todos los usuarios ?", kProductName, MB_ICONINFORMATION | MB_YESNO) ==
         IDYES) {
-      const long users = CatalogueConnection()->Execute(kUnlockStatement);
-      RecordChange("Usuarios.IsLog de " + programFolder + kCatalogueFile, "", "False en " + std::to_string(users) + " usuarios");
+      const std::vector<std::string> loggedIn = LoggedInUsers(*CatalogueConnection());
+      CatalogueConnection()->Execute(kUnlockStatement);
+      RecordUsersUnlocked(programFolder + kCatalogueFile, loggedIn);
       ui::ShowMessage("Desbloqueo realizado con éxito.", kProductName, MB_ICONINFORMATION | MB_OK);
     }
     CloseCatalogueDatabase();
   } catch (const AppError& error) {
-    ui::ShowError(context, error, kTitle);
+    ShowFailure(context, error, kTitle);
     CloseCatalogueDatabase();
   }
 }

@@ -7,19 +7,19 @@
 #include "common/file_operations.h"
 #include "common/file_presence.h"
 #include "common/product.h"
+#include "common/run_outcome.h"
 #include "common/system_folders.h"
 #include "install/modInstalar.h"
-#include "ui/message_box.h"
 #include "verifier/modVerif.h"
 
 namespace {
 
 void ReportFailure() {
-  ui::ShowMessage("No fue posible reparar la instalación de " + ProductNameAndVersion() +
+  ShowFailure("No fue posible reparar la instalación de " + ProductNameAndVersion() +
                       ": el registro del programa o su configuración en " + kInstallSettingsFile +
                       " no se pudieron guardar." + kLineBreak +
                       "Modificar el registro de Windows puede requerir permisos de administrador.",
-                  "Verificación de Instalación de " + ProductNameAndVersion(), MB_ICONERROR | MB_OK);
+              "Verificación de Instalación de " + ProductNameAndVersion());
 }
 
 void RemoveWhenPresent(const std::string& path) {

@@ -12,15 +12,15 @@
 #include "common/installation_types.h"
 #include "common/path_text.h"
 #include "common/product.h"
-#include "common/program_entry.h"
 #include "common/program_command_line.h"
+#include "common/program_entry.h"
 #include "common/program_folder.h"
 #include "common/program_start.h"
 #include "common/registry.h"
+#include "common/run_outcome.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 #include "common/shared_messages.h"
-#include "common/unattended_run.h"
 #include "common/windows_version.h"
 #include "ui/message_box.h"
 
@@ -43,8 +43,8 @@ void ReadRegistrySource(VerifierRun& run) {
   RegistryKey key;
   if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, true, kProgramRegistryError, Title(), "", false))
     return;
-  run.installationType = QueryRegistryValue(key.get(), kTypeKey, kProgramRegistryError, Title(), false, "");
-  run.programFolder = AsFolder(QueryRegistryValue(key.get(), kLocationKey, kProgramRegistryError, Title(), false, ""));
+  run.installationType = QueryRegistryValue(key, kTypeKey, kProgramRegistryError, Title(), false, "");
+  run.programFolder = AsFolder(QueryRegistryValue(key, kLocationKey, kProgramRegistryError, Title(), false, ""));
 }
 
 // Where the installation goes when no source names a folder. Windows 7 has a short name of its
@@ -60,7 +60,7 @@ std::string RegisteredProgramFolder() {
   RegistryKey key;
   if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, false, kProgramRegistryError, Title(), "", true))
     return {};
-  return AsFolder(QueryRegistryValue(key.get(), kLocationKey, kProgramRegistryError, Title(), false, ""));
+  return AsFolder(QueryRegistryValue(key, kLocationKey, kProgramRegistryError, Title(), false, ""));
 }
 
 bool HoldsMainProgram(const std::string& folder) { return FileExists(folder + kMainProgramFile, kAttrNormal, false); }
@@ -93,19 +93,17 @@ void Verify() {
 
   RepairInstallation(run);
   pfaVerifDAO(DaoCheckCaller::Verifier);
-  if (!run.mainProgramStarted && !RunsUnattended()) StartProgram(run.programFolder + kMainProgramFile);
+  if (!run.mainProgramStarted) StartProgram(run.programFolder + kMainProgramFile);
 }
 
 void ReportError(const AppError& error) {
-  ui::ShowError(ErrorContext(), error, Title());
+  ShowFailure(ErrorContext(), error, Title());
 }
 
 }  // namespace
 
-int RunVerifierProgram() { return RunProgram(StartVerifier); }
-
-int RunVerifierFromCommandLine() {
-  return RunWithCommandLine(kCommandLine, [](const ProgramArguments&) { StartVerifier(); });
+int RunVerifierProgram(const std::vector<std::string>& arguments) {
+  return RunWithCommandLine(kCommandLine, arguments, [](const ProgramArguments&) { StartVerifier(); });
 }
 
 void StartVerifier() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "install/modInstalar.h"
 
@@ -19,11 +20,10 @@ struct VerifierRun {
   std::string programFolder;  // ends with a backslash
 };
 
-// The whole program, as its entry point runs it. Returns the exit code.
-int RunVerifierProgram();
-// The same, as the command line asks: unattended (/silencioso) the repair shows nothing and starts
-// no main program. Returns the exit code (common/program_command_line.h).
-int RunVerifierFromCommandLine();
+// The whole program as its entry point runs it, with the command line's arguments: unattended
+// (/silencioso) the repair shows nothing and starts no main program. Returns the exit code
+// (common/program_command_line.h).
+int RunVerifierProgram(const std::vector<std::string>& arguments);
 
 // The start routine: the type and folder from Tessa110.ina, Velmora.INI or the registry; with
 // no folder named, the registry's when it holds the main program and the default folder does

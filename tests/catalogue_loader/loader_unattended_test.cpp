@@ -69,7 +69,9 @@ class LoaderCommandLine : public ::testing::Test {
     for (std::string& argument : arguments) {
       const size_t at = argument.find("SRC");
       if (at != std::string::npos) argument.replace(at, 3, Source());
-      if (argument == "/bitacora:REC") argument = "/bitacora:" + RecordPath();
+      // Any spelling of /bitacora:REC: the record is the test's own file, never one in the
+      // programs' folder.
+      if (EqualsIgnoringCase(argument, "/bitacora:REC")) argument = argument.substr(0, 10) + RecordPath();
     }
     RobotRun run = RunWithRobot(kProgram, script, {.arguments = arguments, .folder = folder});
     EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
@@ -105,8 +107,7 @@ TEST_F(LoaderCommandLine, CommandLinesAndTheirOutcomes) {
       {"folder without its backslash", {"/cargar:" + RemoveTrailingBackslash(Source()), "/silencioso"}, {}, 0, kLoaded,
        kCopied, ""},
       {"/cargar without its folder", {"/cargar", "/silencioso"}, {}, 2, kUntouched, kNoCopy, ""},
-      {"/cargar without /silencioso", {"/cargar:SRC"}, {"answer OK"}, 2, kUntouched, kNoCopy,
-       "El argumento /cargar se usa solo con /silencioso."},
+      {"/cargar without /silencioso: no box either", {"/cargar:SRC"}, {}, 2, kUntouched, kNoCopy, ""},
       {"/silencioso without /cargar", {"/silencioso"}, {}, 2, kUntouched, kNoCopy, ""},
       {"a folder that does not exist", {"/cargar:SRCno existe\\", "/silencioso"}, {}, 2, kUntouched, kNoCopy, ""},
       {"a file, not a folder", {"/cargar:" + records_.path() + "notas.txt", "/silencioso"}, {}, 2, kUntouched,
@@ -120,6 +121,13 @@ TEST_F(LoaderCommandLine, CommandLinesAndTheirOutcomes) {
     const RobotRun run = Run(c.arguments, c.script);
     EXPECT_EQ(run.programExitCode, c.exitCode) << run.log;
     EXPECT_EQ(CatalogueNames(), c.catalogue);
+    const bool recorded = std::any_of(c.arguments.begin(), c.arguments.end(),
+                                      [](const std::string& a) { return EqualsIgnoringCase(a, "/bitacora:REC"); });
+    if (recorded) {
+      const ChangeRecordFile record = ReadChangeRecord(RecordPath());
+      EXPECT_EQ(record.problem, "");
+      EXPECT_THAT(record.Outcome(), StartsWith("código de salida " + std::to_string(c.exitCode)));
+    }
     EXPECT_EQ(CompanyFiles(), c.companyFiles);
     if (c.box.empty()) {
       EXPECT_THAT(run.windows, IsEmpty()) << run.log;
@@ -196,10 +204,12 @@ TEST_F(LoaderCommandLine, CompaniesAlreadyInTheCatalogueAreLeftAndNothingIsToDo)
   EXPECT_EQ(record.Outcome(), "código de salida 0: terminado");
 }
 
-TEST_F(LoaderCommandLine, AFileThatCannotBeOpenedIsSkipped) {
+// The others are stored, but a company asked for was not: the run ends 3 and names it, and the
+// next run does not claim that the folder's companies are all in the catalogue.
+TEST_F(LoaderCommandLine, AFileThatCannotBeOpenedIsSkippedAndNamed) {
   WriteWholeFile(Source() + "TsleRoto.md_", "esto no es una base de datos");
   const RobotRun run = Run({"/cargar:SRC", "/silencioso", "/bitacora:REC"});
-  EXPECT_EQ(run.programExitCode, 0) << run.log;
+  EXPECT_EQ(run.programExitCode, 3) << run.log;
   EXPECT_THAT(run.windows, IsEmpty());
   EXPECT_EQ(CatalogueNames(), (Texts{"Cuatro", "Dos", "Tres", "Uno"}));
   EXPECT_EQ(CompanyFiles(), (Texts{"TsleCuatro.md_", "TsleDos.md_", "TsleTres.md_", "TsleUno.md_"}));
@@ -210,6 +220,31 @@ TEST_F(LoaderCommandLine, AFileThatCannotBeOpenedIsSkipped) {
   EXPECT_THAT(messages[0].what, StartsWith("Error al abrir el archivo : " + Source() + "TsleRoto.md_"));
   EXPECT_EQ(messages[0].after, "Sí");
   EXPECT_EQ(messages[1].what, "Se cargaron 3 empresas al catálogo.");
+  ASSERT_EQ(record.OfKind("fallo").size(), 1u);
+  EXPECT_THAT(record.OfKind("fallo")[0].what, ::testing::HasSubstr(Source() + "TsleRoto.md_"));
+  EXPECT_EQ(record.Outcome(), "código de salida 3: falló un paso");
+
+  DeleteFileW(Widen(RecordPath()).c_str());
+  const RobotRun again = Run({"/cargar:SRC", "/silencioso", "/bitacora:REC"});
+  EXPECT_EQ(again.programExitCode, 3) << again.log;
+  const ChangeRecordFile second = ReadChangeRecord(RecordPath());
+  EXPECT_THAT(second.Changes(), IsEmpty());
+  for (const std::string& message : second.Messages())
+    EXPECT_THAT(message, Not(StartsWith("Todas las empresas de la carpeta ya están en el catálogo.")));
+}
+
+// A company file another program holds without sharing cannot be read: that company is named
+// and the run ends 3, the others stored.
+TEST_F(LoaderCommandLine, ACompanyFileHeldByAnotherProgramIsNamed) {
+  const LockedFile held(Source() + "TsleDos.md_");
+  ASSERT_TRUE(held.held());
+  const RobotRun run = Run({"/cargar:SRC", "/silencioso", "/bitacora:REC"});
+  EXPECT_EQ(run.programExitCode, 3) << run.log;
+  EXPECT_THAT(run.windows, IsEmpty());
+  EXPECT_EQ(CatalogueNames(), (Texts{"Cuatro", "Tres", "Uno"}));
+  const ChangeRecordFile record = ReadChangeRecord(RecordPath());
+  ASSERT_EQ(record.OfKind("fallo").size(), 1u);
+  EXPECT_THAT(record.OfKind("fallo")[0].what, ::testing::HasSubstr(Source() + "TsleDos.md_"));
 }
 
 TEST_F(LoaderCommandLine, RefusalsAndFailuresTellTheirExitCode) {
@@ -300,15 +335,16 @@ TEST_F(LoaderCommandLine, TheWindowsRemovalsGoToTheRecord) {
     std::vector<std::string> script;  // on the only row, Cuatro's: Cinco's file lies elsewhere
     Texts changes;
     Texts catalogue;
-    int exitCode;  // the outcome of a run with a record: 3 when an error box was shown
+    int exitCode;  // the outcome of a run with a record
   } cases[] = {
       {"Quitar_EMA", {"waitwindow", "command 302", "answer Yes", "close"}, {cuatro}, {"Cinco"}, 0},
       {"Elim_EMS", {"waitwindow", "command 303", "answer Yes", "close"}, {cinco, cuatro}, {}, 0},
+      // OK: the rescan finds no company, which it only tells.
       {"Elim_EMA",
-       {"waitwindow", "command 301", "answer Yes", "answer Yes", "answer OK", "close"},  // OK: the rescan finds none
+       {"waitwindow", "command 301", "answer Yes", "answer Yes", "answer OK", "close"},
        {"archivo " + CompanyFolder() + "TsleCuatro.md_: existía -> eliminado"},
        {"Cinco", "Cuatro"},
-       3},
+       0},
       {"Quitar_EMA answered No", {"waitwindow", "command 302", "answer No", "close"}, {}, {"Cinco", "Cuatro"}, 0},
   };
   for (const Case& c : cases) {

@@ -78,7 +78,7 @@ TEST_F(LoaderStart, AnUnexpectedFailureEndsInOneErrorBox) {
   DeleteFileW(Widen(install_.MainProgramPath()).c_str());
   ScriptedMessageBoxes boxes;
   boxes.FailNextBox(std::make_exception_ptr(std::bad_alloc()));
-  EXPECT_NO_THROW(RunLoaderProgram());
+  EXPECT_NO_THROW(RunLoaderProgram({}));
   ASSERT_EQ(boxes.Texts(), Texts{std::string(kUnexpectedEndText) + "\r\nError # 7; Memoria insuficiente"});
   EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -59,11 +60,76 @@ TEST_F(ChangeRecord, NothingIsWrittenWhileNoneIsStarted) {
   EXPECT_FALSE(ChangeRecordFailed());
 }
 
-TEST_F(ChangeRecord, ALineThatCannotBeWrittenIsToldAndDoesNotStopTheRun) {
-  StartChangeRecord(folder_.path() + "no existe\\bitácora.txt", "Tsl110_Verif");
-  RecordChange("a", "b", "c");
+TEST_F(ChangeRecord, OnlyAFileFitToBeARecordIsStarted) {
+  WriteWholeFile(folder_.path() + "notas.txt", "notas");
+  WriteWholeFile(folder_.path() + "vacío.txt", "");
+  WriteWholeFile(folder_.path() + "anterior.txt", "\xEF\xBB\xBF");
+  struct Case {
+    std::string path;
+    std::string reason;  // a part of the refusal; empty when the record starts
+  } cases[] = {
+      {Path(), ""},
+      {folder_.path() + "vacío.txt", ""},
+      {folder_.path() + "anterior.txt", ""},
+      {folder_.path() + "no existe\\bitácora.txt", "La carpeta de la bitácora no existe"},
+      {folder_.path(), "es una carpeta"},
+      {folder_.path() + "notas.txt", "no es una bitácora"},
+      {"", "Falta el nombre"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string reason = StartChangeRecord(c.path, "Tsl110_Verif");
+    if (c.reason.empty()) {
+      EXPECT_EQ(reason, "");
+      EXPECT_TRUE(ChangeRecordStarted());
+    } else {
+      EXPECT_THAT(reason, ::testing::HasSubstr(c.reason));
+      EXPECT_FALSE(ChangeRecordStarted());
+    }
+    EndChangeRecord();
+  }
+  EXPECT_EQ(ReadWholeFile(folder_.path() + "notas.txt"), "notas");
+}
+
+TEST_F(ChangeRecord, AReaderMayKeepTheFileOpen) {
+  ASSERT_EQ(StartChangeRecord(Path(), "Tsl110_USD"), "");
+  const LockedFile reader(Path(), FILE_SHARE_READ | FILE_SHARE_WRITE, GENERIC_READ);
+  ASSERT_TRUE(reader.held());
+  const ULONGLONG began = GetTickCount64();
+  RecordChange("uno", "", "");
+  RecordChange("dos", "", "");
+  EXPECT_LT(GetTickCount64() - began, 5000u);
+  EXPECT_FALSE(ChangeRecordFailed());
+  EXPECT_EQ(ReadChangeRecord(Path()).Changes(), (std::vector<std::string>{"uno:  -> ", "dos:  -> "}));
+}
+
+// A holder that lets nobody write is waited for once; later lines do not wait, and the failure
+// says why.
+TEST_F(ChangeRecord, AHolderThatLetsNobodyWriteIsWaitedForOnce) {
+  ASSERT_EQ(StartChangeRecord(Path(), "Tsl110_Verif"), "");
+  const LockedFile holder(Path(), FILE_SHARE_READ);
+  ASSERT_TRUE(holder.held());
+  const ULONGLONG began = GetTickCount64();
+  for (int line = 0; line < 3; ++line) RecordChange("línea", "", "");
+  RecordOutcome(0, "terminado");
+  const ULONGLONG took = GetTickCount64() - began;
+  EXPECT_GE(took, 19000u);
+  EXPECT_LT(took, 35000u);
   EXPECT_TRUE(ChangeRecordFailed());
-  RecordOutcome(3, "falló un paso");  // does not throw
+  EXPECT_THAT(ChangeRecordFailure(), ::testing::HasSubstr("más de 20 segundos"));
+}
+
+TEST_F(ChangeRecord, ALineStartsOnALineOfItsOwnAfterOneCutShort) {
+  WriteWholeFile(Path(), "\xEF\xBB\xBF" "2026-12-18 10:00:00\tOTRA\tadmin\tTsl110_TI\tcam");
+  ASSERT_EQ(StartChangeRecord(Path(), "Tsl110_USD"), "");
+  RecordChange("uno", "", "");
+  const std::string text = ReadWholeFile(Path());
+  // The cut line, ended now, then the new line whole.
+  const size_t cut = text.find("\tcam\r\n");
+  ASSERT_NE(cut, std::string::npos) << text;
+  const std::string next = text.substr(cut + 6);
+  EXPECT_THAT(next, ::testing::HasSubstr("\tTsl110_USD\tcambio\tuno\t\t\r\n"));
+  EXPECT_EQ(next.find("\r\n"), next.size() - 2);
 }
 
 TEST_F(ChangeRecord, AWriterWaitsWhileAnotherHoldsTheFile) {

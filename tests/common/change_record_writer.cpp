@@ -10,7 +10,7 @@
 int wmain() {
   const std::vector<std::string> words = CommandLineArguments();
   if (words.size() != 3) return 2;
-  StartChangeRecord(words[0], words[1]);
+  if (!StartChangeRecord(words[0], words[1]).empty()) return 1;
   const int lines = std::atoi(words[2].c_str());
   for (int i = 0; i < lines; ++i) RecordChange("línea " + std::to_string(i), "antes", "después");
   return ChangeRecordFailed() ? 1 : 0;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "common/change_record.h"
+#include "common/run_outcome.h"
+#include "tests/support/change_record_file.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -48,7 +52,7 @@ TEST_F(RegistryTest, CreateFlagCreatesTheMissingKeyWritable) {
   RegistryKey key;
   ASSERT_TRUE(OpenRegistryKey(HKEY_CURRENT_USER, key, kKey + "\\Nueva\\Hoja", true, "", "", "", true));
   EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kKeyW + L"\\Nueva\\Hoja"));
-  EXPECT_EQ(QueryRegistryValue(key.get(), "Tipo", "", "", true, "RED"), "RED");
+  EXPECT_EQ(QueryRegistryValue(key, "Tipo", "", "", true, "RED"), "RED");
   EXPECT_EQ(StoredString(HKEY_CURRENT_USER, kKeyW + L"\\Nueva\\Hoja", L"Tipo"), L"RED");
 }
 
@@ -63,8 +67,8 @@ TEST_F(RegistryTest, ReadOnlyHandleReadsButCannotSet) {
   StoreString(HKEY_CURRENT_USER, kKeyW, L"Tipo", L"SERVIDOR");
   RegistryKey key;
   ASSERT_TRUE(OpenRegistryKey(HKEY_CURRENT_USER, key, kKey, false, "", "", "", true));
-  EXPECT_EQ(QueryRegistryValue(key.get(), "Tipo", "", "", false, ""), "SERVIDOR");
-  EXPECT_EQ(QueryRegistryValue(key.get(), "Tipo", "", "", true, "RED"), "");
+  EXPECT_EQ(QueryRegistryValue(key, "Tipo", "", "", false, ""), "SERVIDOR");
+  EXPECT_EQ(QueryRegistryValue(key, "Tipo", "", "", true, "RED"), "");
   EXPECT_EQ(StoredString(HKEY_CURRENT_USER, kKeyW, L"Tipo"), L"SERVIDOR");
 }
 
@@ -77,7 +81,7 @@ TEST_F(RegistryTest, KeyWithoutWriteRightsOpensOnlyForReading) {
   EXPECT_FALSE(OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kKey, true, "", "Título", "Sin acceso", false));
   EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{"Sin acceso", "Sin acceso"}));
   ASSERT_TRUE(OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kKey, false, "", "Título", "Sin acceso", true));
-  EXPECT_EQ(QueryRegistryValue(key.get(), "Tipo", "", "", false, ""), "SERVIDOR");
+  EXPECT_EQ(QueryRegistryValue(key, "Tipo", "", "", false, ""), "SERVIDOR");
 }
 
 struct QueryCase {
@@ -97,7 +101,7 @@ TEST_P(QueryRegistryValueTest, ReadsAndSets) {
   if (c.stored) StoreString(HKEY_CURRENT_USER, kKeyW, L"Valor", *c.stored);
   RegistryKey key;
   ASSERT_TRUE(OpenRegistryKey(HKEY_CURRENT_USER, key, kKey, false, "error", "Título", "", false));
-  EXPECT_EQ(QueryRegistryValue(key.get(), "Valor", "error", "Título", c.set, c.newValue), c.result);
+  EXPECT_EQ(QueryRegistryValue(key, "Valor", "error", "Título", c.set, c.newValue), c.result);
   key.Close();
   EXPECT_EQ(StoredString(HKEY_CURRENT_USER, kKeyW, L"Valor"), c.after);
   EXPECT_TRUE(boxes_.shown().empty());
@@ -124,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RegistryTest, WrittenValueEndsWithItsTerminatingZero) {
   RegistryKey key;
   ASSERT_TRUE(OpenRegistryKey(HKEY_CURRENT_USER, key, kKey, true, "", "", "", false));
-  QueryRegistryValue(key.get(), "Ubicacion", "", "", true, "C:\\Tsl\\");
+  QueryRegistryValue(key, "Ubicacion", "", "", true, "C:\\Tsl\\");
   EXPECT_EQ(StoredSize(HKEY_CURRENT_USER, kKeyW, L"Ubicacion"), static_cast<long>(8 * sizeof(wchar_t)));
 }
 
@@ -133,6 +137,62 @@ TEST(CutAtNul, CutsAtTheFirstZeroOnly) {
   EXPECT_EQ(CutAtNul(std::string("\0abc", 4)), "");
   EXPECT_EQ(CutAtNul("sin cero"), "sin cero");
   EXPECT_EQ(CutAtNul(""), "");
+}
+
+// The record names the key Windows really wrote: the 32-bit release's HKEY_LOCAL_MACHINE\SOFTWARE
+// lands below WOW6432Node on 64-bit Windows, as a key opened in the 32-bit view here does.
+TEST_F(RegistryTest, TheRecordNamesTheKeyWindowsWrote) {
+  const TempFolder folder;
+  const std::string record = folder.path() + "bitácora.txt";
+  ASSERT_EQ(StartChangeRecord(record, "Tsl110_Verif"), "");
+  struct Case {
+    REGSAM view;
+    std::string recorded;
+  } cases[] = {
+      {0, "HKEY_LOCAL_MACHINE\\" + kKey + "\\Tipo"},
+      {KEY_WOW64_32KEY, "HKEY_LOCAL_MACHINE\\Software\\WOW6432Node\\TslCommonServicesTest\\Tipo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKeyW.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | c.view, nullptr,
+                              &opened, nullptr),
+              ERROR_SUCCESS);
+    RegistryKey key;
+    key.Reset(opened, "HKEY_LOCAL_MACHINE\\" + kKey);
+    EXPECT_EQ(QueryRegistryValue(key, "Tipo", "", "", true, c.view ? "RED" : "SERVIDOR"), c.view ? "RED" : "SERVIDOR");
+    const std::vector<RecordLine> changes = ReadChangeRecord(record).OfKind("cambio");
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.back().what, c.recorded);
+  }
+  EndChangeRecord();
+  HKEY wow = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &wow) == ERROR_SUCCESS) {
+    RegDeleteTreeW(wow, L"TslCommonServicesTest");
+    RegDeleteKeyW(wow, L"TslCommonServicesTest");
+    RegCloseKey(wow);
+  }
+}
+
+// A value written is read back: the record and the result tell what it holds, and a write the
+// system refuses is a failed step with the key named, recorded as no change.
+TEST_F(RegistryTest, AWriteTheSystemRefusesIsAFailedStepAndNoChange) {
+  const TempFolder folder;
+  const std::string record = folder.path() + "bitácora.txt";
+  ASSERT_EQ(StartChangeRecord(record, "Tsl110_Verif"), "");
+  StartOutcome();
+  StoreString(HKEY_CURRENT_USER, kKeyW, L"Tipo", L"RED");
+  RegistryKey key;
+  ASSERT_TRUE(OpenRegistryKey(HKEY_CURRENT_USER, key, kKey, false, "", "", "", true));  // read access only
+  EXPECT_EQ(QueryRegistryValue(key, "Tipo", "", "", true, "SERVIDOR"), "");
+  EXPECT_EQ(StoredString(HKEY_CURRENT_USER, kKeyW, L"Tipo"), L"RED");
+  EXPECT_EQ(CurrentOutcome(), RunOutcome::StepFailed);
+  const ChangeRecordFile lines = ReadChangeRecord(record);
+  EXPECT_TRUE(lines.OfKind("cambio").empty());
+  ASSERT_EQ(lines.OfKind("fallo").size(), 1u);
+  EXPECT_NE(lines.OfKind("fallo")[0].what.find("HKEY_CURRENT_USER\\" + kKey + "\\Tipo"), std::string::npos);
+  EndChangeRecord();
+  StartOutcome();
 }
 
 }  // namespace

@@ -152,22 +152,29 @@ TEST_F(ProgramsOnJet, UnlockerOpensChecksTheVersionAndRunsOneUpdate) {
   ScriptedMessageBoxes boxes({IDYES});
   StartUserUnlocker();
   EXPECT_EQ(boxes.Texts(), (Texts{"¿ Deseas desbloquear a todos los usuarios ?", "Desbloqueo realizado con éxito."}));
-  EXPECT_THAT(ado_.Texts(),
-              ElementsAre("create Connection#1 \"ADODB.Connection\"",  //
-                          "put Connection#1.ConnectionTimeout = 30 I4",   //
-                          CatalogueOpenCall("Connection#1"),              //
-                          "create Recordset#1 \"ADODB.Recordset\"",
-                          RecordsetOpen("Recordset#1", "DatosGenerales", "Connection#1", ado::adCmdTable),
-                          "get Recordset#1.EOF",                                  //
-                          "get Recordset#1.Fields",                               //
-                          "get Recordset#1.Fields.Item(\"Version\" BSTR)",        //
-                          "get Recordset#1.Fields(\"Version\").Value",            //
-                          "get Recordset#1.State",                                //
-                          "get Recordset#1.EditMode",                             //
-                          "call Recordset#1.Close()",                             //
-                          "call Connection#1.Execute(\"UPDATE Usuarios SET IsLog = False\" BSTR, "
-                          "ref VARIANT|BYREF -> 3 I4, 129 I4)",
-                          "call Connection#1.Close()"));
+  const Texts calls = ado_.Texts();
+  ASSERT_GE(calls.size(), 17u);
+  EXPECT_EQ(Texts(calls.begin(), calls.begin() + 14),
+            (Texts{"create Connection#1 \"ADODB.Connection\"",  //
+                   "put Connection#1.ConnectionTimeout = 30 I4",   //
+                   CatalogueOpenCall("Connection#1"),              //
+                   "create Recordset#1 \"ADODB.Recordset\"",
+                   RecordsetOpen("Recordset#1", "DatosGenerales", "Connection#1", ado::adCmdTable),
+                   "get Recordset#1.EOF",                            //
+                   "get Recordset#1.Fields",                         //
+                   "get Recordset#1.Fields.Item(\"Version\" BSTR)",  //
+                   "get Recordset#1.Fields(\"Version\").Value",      //
+                   "get Recordset#1.State",                          //
+                   "get Recordset#1.EditMode",                       //
+                   "call Recordset#1.Close()",                       //
+                   // The users logged in, read without a lock, to be named in the record.
+                   "create Recordset#2 \"ADODB.Recordset\"",
+                   "call Recordset#2.Open(\"Usuarios\" BSTR, Connection#1 DISPATCH, 1 I4, 1 I4, 2 I4)"}));
+  EXPECT_EQ(Texts(calls.end() - 3, calls.end()),
+            (Texts{"call Recordset#2.Close()",
+                   "call Connection#1.Execute(\"UPDATE Usuarios SET IsLog = False\" BSTR, "
+                   "ref VARIANT|BYREF -> 3 I4, 129 I4)",
+                   "call Connection#1.Close()"}));
   EXPECT_EQ(Catalogue().ColumnValues("Usuarios", "IsLog"),
             (std::vector<FieldValue>(3, FieldValue::Boolean(false))));
 }

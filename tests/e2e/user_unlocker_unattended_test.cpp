@@ -53,10 +53,11 @@ TEST_F(UserUnlockerCommandLine, CommandLinesAndTheirOutcomes) {
       {"unattended", {"/silencioso"}, {}, 0, kUnlocked, ""},
       {"letter case ignored", {"/SILENCIOSO", "/Bitacora:REC"}, {}, 0, kUnlocked, ""},
       {"unknown argument, unattended", {"/silencioso", "/todos"}, {}, 2, kBefore, ""},
-      {"a word that is no argument", {"silencioso"}, {"answer OK"}, 2, kBefore, "No es un argumento: silencioso\r\n"},
-      {"record without its file", {"/bitacora"}, {"answer OK"}, 2, kBefore, "El argumento /bitacora necesita un valor"},
+      // A line that cannot be read shows no box, whatever it holds.
+      {"a word that is no argument", {"silencioso"}, {}, 2, kBefore, ""},
+      {"record without its file", {"/bitacora"}, {}, 2, kBefore, ""},
       {"usage", {"/?"}, {"answer OK"}, 0, kBefore, "Tsl110_USD.exe [/silencioso] [/bitacora:ARCHIVO]"},
-      {"usage, also with silence", {"/?", "/silencioso"}, {"answer OK"}, 0, kBefore, "Tsl110_USD.exe"},
+      {"usage with silence", {"/?", "/silencioso"}, {}, 2, kBefore, ""},
       {"record only: the usual questions", {"/bitacora:REC"}, {"answer No"}, 0, kBefore, "¿ Deseas desbloquear"},
   };
   for (const Case& c : cases) {
@@ -81,8 +82,10 @@ TEST_F(UserUnlockerCommandLine, TheRecordHoldsTheChangeTheMessagesAndTheOutcome)
   ASSERT_EQ(run.programExitCode, 0) << run.log;
   const ChangeRecordFile record = ReadChangeRecord(RecordPath());
   ASSERT_EQ(record.problem, "");
+  // Each user logged in, by name; the one who was not is not named.
   EXPECT_THAT(record.Changes(),
-              ElementsAre("Usuarios.IsLog de " + install_.CataloguePath() + ":  -> False en 3 usuarios"));
+              ElementsAre("Usuarios.IsLog de " + install_.CataloguePath() + ", usuario Usuario1: True -> False",
+                          "Usuarios.IsLog de " + install_.CataloguePath() + ", usuario Usuario3: True -> False"));
   // The question counts as answered Yes: the command line asked for the unlock.
   EXPECT_THAT(record.Messages(), ElementsAre("¿ Deseas desbloquear a todos los usuarios ?",
                                              "Desbloqueo realizado con éxito."));
@@ -137,11 +140,24 @@ TEST_F(UserUnlockerCommandLine, RefusalsAndFailuresTellTheirExitCode) {
   }
 }
 
-TEST_F(UserUnlockerCommandLine, ARecordThatCannotBeWrittenDoesNotStopTheUnlockButTheExitCodeSaysSo) {
+// A record in a folder that is not there is found before the unlock: nothing is done.
+TEST_F(UserUnlockerCommandLine, ARecordThatCannotBeKeptStopsTheRunBeforeTheUnlock) {
   RobotRun run = Run({"/silencioso", "/bitacora:" + records_.path() + "no existe\\bitácora.txt"});
-  EXPECT_EQ(run.programExitCode, 3) << run.log;
-  EXPECT_EQ(install_.LoggedInUsers(), kUnlocked);
+  EXPECT_EQ(run.programExitCode, 2) << run.log;
+  EXPECT_EQ(install_.LoggedInUsers(), kBefore);
   EXPECT_THAT(run.windows, ::testing::IsEmpty());
+}
+
+// Nobody logged in: the unlock changes nothing, and the record holds no change.
+TEST_F(UserUnlockerCommandLine, NobodyLoggedInIsNoChange) {
+  DeleteFileW(Widen(install_.CataloguePath()).c_str());
+  install_.CreateCatalogue({.usersLoggedIn = {false, false, false}});
+  RobotRun run = Run({"/silencioso", "/bitacora:REC"});
+  ASSERT_EQ(run.programExitCode, 0) << run.log;
+  const ChangeRecordFile record = ReadChangeRecord(RecordPath());
+  ASSERT_EQ(record.problem, "");
+  EXPECT_THAT(record.Changes(), ::testing::IsEmpty());
+  EXPECT_EQ(record.Outcome(), "código de salida 0: terminado");
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 
 #include "base/text.h"
 #include "common/directory_search.h"
+#include "common/fault_point.h"
 #include "common/path_tag.h"
 #include "common/path_text.h"
 #include "common/program_entry.h"
 #include "share_check/modRedXP.h"
 #include "tests/share_check/share_check_installation.h"
-#include "common/fault_point.h"
 #include "tests/support/folder_watch.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/recorded_program_starts.h"
@@ -234,7 +234,7 @@ TEST_F(ShareCheck, AnUnexpectedFailureEndsInOneErrorBox) {
   DeleteFileW(Widen(MainProgramPath()).c_str());
   ScriptedMessageBoxes boxes;
   boxes.FailNextBox(std::make_exception_ptr(std::bad_alloc()));
-  EXPECT_NO_THROW(RunShareCheckProgram());
+  EXPECT_NO_THROW(RunShareCheckProgram({}));
   ASSERT_EQ(boxes.Texts(), Texts{std::string(kUnexpectedEndText) + "\r\nError # 7; Memoria insuficiente"});
   EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
   EXPECT_EQ(boxes.shown()[0].flags, kCriticalOk);

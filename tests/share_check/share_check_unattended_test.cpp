@@ -82,6 +82,13 @@ TEST_F(ShareCheckCommandLine, OutcomesOfAnUnattendedRun) {
        {"/silencioso"}, 3, "", "Error al volver a crear el archivo : "},
       {"unknown argument", [] { return nullptr; }, {"/silencioso", "/servidor:X"}, 2, "",
        "Argumento desconocido: /servidor"},
+      // Told, but the share is prepared: no failure of this run.
+      {"a copy an earlier run left and that is kept",
+       [&] {
+         WriteWholeFile(install_.programFolder() + "Lib\\TsleEM.md_", "otra copia");
+         return nullptr;
+       },
+       {"/silencioso"}, 0, "Si", "Una verificación anterior se interrumpió"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -55,7 +55,9 @@ std::vector<std::string> ChangeRecordFile::ProgramsInTurn() const {
 
 void ExpectRecordedRun(const ChangeRecordFile& record, const std::string& firstMessage, int exitCode) {
   EXPECT_EQ(record.problem, "");
-  const std::vector<std::string> messages = record.Messages();
+  std::vector<std::string> messages;
+  for (const RecordLine& line : record.lines)
+    if (line.kind == "mensaje" || line.kind == "fallo") messages.push_back(line.what);
   if (firstMessage.empty()) {
     EXPECT_THAT(messages, ::testing::IsEmpty());
   } else {

@@ -27,8 +27,8 @@ struct ChangeRecordFile {
   std::vector<std::string> ProgramsInTurn() const;
 };
 
-// Checks (with EXPECT_*) a run's record: its form, the first message it holds (a prefix; none
-// when empty) and the outcome's exit code.
+// Checks (with EXPECT_*) a run's record: its form, the first message or failure it holds (a
+// prefix; none when empty) and the outcome's exit code.
 void ExpectRecordedRun(const ChangeRecordFile& record, const std::string& firstMessage, int exitCode);
 
 ChangeRecordFile ReadChangeRecord(const std::string& path);

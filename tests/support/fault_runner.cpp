@@ -29,9 +29,9 @@
 #include "common/fault_point.h"
 #include "common/program_start.h"
 #include "share_check/modRedXP.h"
+#include "tests/support/fault_runner.h"
 #include "type_changer/moved_files.h"
 #include "type_changer/type_changer_program.h"
-#include "tests/support/fault_runner.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -93,7 +93,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!CopyMovedFiles(Narrow(argv[4]), Narrow(argv[5]), failure))
       Record("message " + failure.from + ": " + failure.error.Format());
   } else if (routine == "type-changer") {
-    RunTypeChangerProgram();
+    RunTypeChangerProgram({});
   } else {
     return 2;
   }

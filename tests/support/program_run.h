@@ -13,5 +13,13 @@
 // `milliseconds`, when it is ended.
 DWORD RunProgram(const std::string& program, const std::vector<std::string>& arguments, DWORD milliseconds);
 
+// A run whose standard error went to a file, as a script's redirection (2> file) gives it.
+struct CapturedRun {
+  DWORD exitCode = kNoExitCode;
+  std::string errorOutput;  // as the program wrote it
+};
+CapturedRun RunProgramCapturingErrors(const std::string& program, const std::vector<std::string>& arguments,
+                                      DWORD milliseconds);
+
 // mkinstall.exe's sample installation in the folder; mkinstall's exit code.
 DWORD MakeSampleInstallation(const std::string& folder);

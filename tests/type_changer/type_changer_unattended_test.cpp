@@ -160,8 +160,9 @@ TEST_F(TypeChangerCommandLine, CommandLinesAndTheirOutcomes) {
        nullptr, ""},
       {"no server found", {"/silencioso", "/tipo:RED"}, 1, nullptr, ""},
       {"a local disk named as the server", {"/silencioso", "/tipo:RED", "/servidor:D:"}, 1, nullptr, ""},
-      {"a type without silence", {"/tipo:RED"}, 2, nullptr, "", {"answer OK"},
-       "El argumento /tipo se usa solo con /silencioso."},
+      {"a type without silence: no box either", {"/tipo:RED"}, 2, nullptr, ""},
+      {"a quoted folder ending with a backslash", {"/tipo:SERVIDOR", "/ubicacion:D:\\Datos\" /silencioso"}, 2,
+       nullptr, ""},
       {"usage", {"/?"}, 0, nullptr, "", {"answer OK"}, "Tsl110_TI.exe /tipo:TIPO [/ubicacion:CARPETA]"},
       {"record only: the window as always", {"/bitacora:REC"}, 0, nullptr, "", {"waitwindow", "close"}},
   };

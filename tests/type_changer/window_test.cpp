@@ -129,7 +129,7 @@ TEST_F(TypeChangerWindow, AnUnexpectedFailureEndsInOneErrorBox) {
   RecordInSettingsFile("TERMINAL-IND", location_);
   ScriptedMessageBoxes boxes;
   boxes.FailNextBox(std::make_exception_ptr(std::bad_alloc()));
-  EXPECT_NO_THROW(RunTypeChangerProgram());
+  EXPECT_NO_THROW(RunTypeChangerProgram({}));
   ASSERT_EQ(boxes.Texts(), Texts{std::string(kUnexpectedEndText) + "\r\nError # 7; Memoria insuficiente"});
   EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));

@@ -211,7 +211,7 @@ TEST_F(VerifierRoutine, AnUnexpectedFailureEndsInOneErrorBox) {
   ScriptedMessageBoxes boxes;
   boxes.FailNextBox(std::make_exception_ptr(ForeignFailure{}));
 
-  EXPECT_NO_THROW(RunVerifierProgram());
+  EXPECT_NO_THROW(RunVerifierProgram({}));
 
   ASSERT_EQ(boxes.Texts(), Texts{std::string(kUnexpectedEndText) + "\r\nError # 5; Error desconocido"});
   EXPECT_EQ(boxes.shown()[0].title, "Tessaline");

@@ -84,10 +84,14 @@ TEST_F(VerifierCommandLine, TheSameChangesAsTheUsualRun) {
   VerifierMachine::Clean();
   Install("SERVIDOR-SL");
   RobotRun unattended = Run({"/silencioso"});
-  EXPECT_EQ(unattended.programExitCode, 0) << unattended.log;
+  // A server without its share check: repaired alike, but its share is not prepared.
+  EXPECT_EQ(unattended.programExitCode, 3) << unattended.log;
   EXPECT_EQ(VerifierMachine::RegistryState(), registry);
   EXPECT_EQ(VerifierMachine::SettingsText("Tessa110.ina"), settings);
   EXPECT_EQ(VerifierMachine::GroupLinks(), links);
+  const std::vector<RecordLine> failures = ReadChangeRecord(RecordPath()).OfKind("fallo");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_THAT(failures[0].what, HasSubstr(ShareCheck()));
 }
 
 TEST_F(VerifierCommandLine, OutcomesOfCommandLines) {
