@@ -29,7 +29,7 @@ std::vector<std::string> CompanyFilesOf(const LoaderFolders& folders) {
 }
 
 // Yes: skip the file and go on.
-bool SkipFileThatDidNotOpen(const std::string& failureText, const AppError& error) {
+bool SkipFileThatCannotBeRead(const std::string& failureText, const AppError& error) {
   return ui::ShowMessage(failureText + kLineBreak + error.Format() + kLineBreak +
                              "¿ Deseas ignorar la empresa actual y continuar con los demás archivos localizados ?",
                          kTitle, MB_ICONERROR | MB_YESNO) == IDYES;
@@ -58,11 +58,15 @@ ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& fo
 
     for (const std::string& path : paths) {
       if (catalogueHasRows) table.MoveFirst();
-      failureText = "Error al abrir el archivo : " + path;
-      AppError openError;
-      if (!ReadCompanyFile(path, folders, table, installationCode, identifiers, grid, failureText, openError) &&
-          !SkipFileThatDidNotOpen(failureText, openError))
-        return ScanOutcome::Abandoned;
+      // Whatever fails in one file (it does not open, a table, a field or its row is missing,
+      // its identifier cannot be saved), that file alone is in question: the others may load.
+      const int rowsBefore = grid.RowCount();
+      try {
+        ReadCompanyFile(path, folders, table, installationCode, identifiers, grid, failureText);
+      } catch (const AppError& error) {
+        grid.SetRowCount(rowsBefore);  // a skipped file has no row, not even a partial one
+        if (!SkipFileThatCannotBeRead(failureText, error)) return ScanOutcome::Abandoned;
+      }
     }
     return ScanOutcome::Completed;
   } catch (const AppError& error) {
