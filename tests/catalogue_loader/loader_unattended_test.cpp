@@ -306,8 +306,8 @@ TEST_F(LoaderCommandLine, TheWindowsRemovalsGoToTheRecord) {
       {"Elim_EMS", {"waitwindow", "command 303", "answer Yes", "close"}, {cinco, cuatro}, {}, 0},
       {"Elim_EMA",
        {"waitwindow", "command 301", "answer Yes", "answer Yes", "answer OK", "close"},  // OK: the rescan finds none
-       {"archivo " + CompanyFolder() + "TsleCuatro.md_: existía -> eliminado"},
-       {"Cinco", "Cuatro"},
+       {"archivo " + CompanyFolder() + "TsleCuatro.md_: existía -> eliminado", cuatro},  // its row goes with it
+       {"Cinco"},
        3},
       {"Quitar_EMA answered No", {"waitwindow", "command 302", "answer No", "close"}, {}, {"Cinco", "Cuatro"}, 0},
   };
