@@ -15,7 +15,7 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TslFlexGrid";
 constexpr int kBorderSlop = 3;   // pixels either side of a column border that grab it
-constexpr int kTextMargin = 3;   // pixels between a cell's edge and its text
+constexpr int kTextMargin = 2;   // pixels between a cell's edge and its text
 constexpr int kWheelRows = 3;
 constexpr UINT_PTR kTipTimer = 1;
 constexpr UINT kTipDelayMilliseconds = 400;  // when the system names no hover time
@@ -452,10 +452,10 @@ void GridView::PaintCell(HDC dc, const CellBlock& block, const RECT& area, bool 
                     inner.top + (inner.bottom - inner.top - pictures_->height()) / 2);
   }
   if (!cell.text.empty()) {
-    SelectedObject font(dc, FontFor(cell.bold || model_.fontBold));
+    RECT text = {inner.left + kTextMargin, inner.top, inner.right - kTextMargin, inner.bottom};
+    SelectedObject font(dc, FontFor(DrawnBold(dc, cell, text.right - text.left)));
     SetTextColor(dc, fore);
     SetBkMode(dc, TRANSPARENT);
-    RECT text = {inner.left + kTextMargin, inner.top, inner.right - kTextMargin, inner.bottom};
     const Alignment alignment =
         cell.alignment == Alignment::FromColumn ? model_.ColumnAlignment(block.firstColumn) : cell.alignment;
     const UINT horizontal = alignment == Alignment::Centre ? DT_CENTER : alignment == Alignment::Right ? DT_RIGHT : DT_LEFT;
@@ -524,13 +524,19 @@ void GridView::OnDoubleClick(POINT point) {
   if (onColumnResized) Raise([this, border] { onColumnResized(border); });
 }
 
-int GridView::TextWidth(HDC dc, const GridCell& cell) {
+int GridView::TextWidth(HDC dc, const GridCell& cell, bool bold) {
   if (cell.text.empty()) return 0;
-  SelectedObject font(dc, FontFor(cell.bold || model_.fontBold));
+  SelectedObject font(dc, FontFor(bold));
   const std::wstring wide = Widen(cell.text);
   RECT measured = {0, 0, 0, 0};
   DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &measured, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
   return measured.right - measured.left;
+}
+
+bool GridView::DrawnBold(HDC dc, const GridCell& cell, int room) {
+  if (!cell.bold && !model_.fontBold) return false;
+  // Bold where it fits; a text that fits only in the regular weight is shown whole in it.
+  return TextWidth(dc, cell, true) <= room || TextWidth(dc, cell, false) > room;
 }
 
 int GridView::ContentWidth(int column) {
@@ -542,7 +548,7 @@ int GridView::ContentWidth(int column) {
     const CellBlock block = model_.MergedBlock(row, column);
     if (block.firstColumn != block.lastColumn) continue;  // shared with its neighbours
     const GridCell& cell = model_.Cell(block.firstRow, column);
-    int needed = TextWidth(dc, cell) + 2 * kTextMargin;
+    int needed = TextWidth(dc, cell, cell.bold || model_.fontBold) + 2 * kTextMargin;
     if (!cell.picture.empty() && pictures_) needed = std::max(needed, pictures_->width() + 2 * kTextMargin);
     pixels = std::max(pixels, needed + 1);  // and the grid line
   }
@@ -557,7 +563,8 @@ bool GridView::TextIsCut(int row, int column) {
   for (int c = block.firstColumn; c <= block.lastColumn; ++c) room += TwipsToPixelsX(model_.ColumnWidth(c));
   if (!handle()) return false;
   HDC dc = GetDC(handle());
-  const int width = TextWidth(dc, model_.Cell(block.firstRow, block.firstColumn));
+  const GridCell& cell = model_.Cell(block.firstRow, block.firstColumn);
+  const int width = TextWidth(dc, cell, DrawnBold(dc, cell, room));
   ReleaseDC(handle(), dc);
   return width > room;
 }

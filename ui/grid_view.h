@@ -2,7 +2,8 @@
 // columns stay in place while the others scroll (both scroll bars, the model's top row); rows
 // and columns of size 0 are not shown; equal neighbours merge as the model says; each cell has
 // its colours, bold text, alignment and a picture from an image list. A text that does not fit
-// its cell ends with an ellipsis, and the pointer resting on it shows it whole in a tooltip.
+// its cell in bold is drawn regular when that fits; one that does not fit at all ends with an
+// ellipsis, and the pointer resting on it shows it whole in a tooltip.
 // The user makes a cell current with the mouse or the keyboard (raising onEnterCell; the
 // model's skipped columns are passed over), clicks cells or presses Space (onClick), selects a
 // block by dragging or with Shift, and, when the model allows it, widens or narrows a column by
@@ -108,8 +109,11 @@ class GridView : public Window {
   // Whether the pointer is on the grid or on its tip.
   bool PointerOnGrid() const;
   static LRESULT CALLBACK TipProcedure(HWND tip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR grid);
-  // The width in pixels of a cell's text, in the cell's font, measured on `dc`.
-  int TextWidth(HDC dc, const GridCell& cell);
+  // The width in pixels of a cell's text in the grid's font, bold or not, measured on `dc`.
+  int TextWidth(HDC dc, const GridCell& cell, bool bold);
+  // Whether a cell's text is drawn bold in `room` pixels: when it asks for bold and bold fits,
+  // or when even the regular weight does not (a highlight never cuts a text that fits).
+  bool DrawnBold(HDC dc, const GridCell& cell, int room);
   void PaintCells(HDC dc, const Axis& rows, const Axis& columns, bool fixedRows, bool fixedColumns,
                   std::set<std::tuple<int, int, int, int>>& drawn);
   void PaintCell(HDC dc, const CellBlock& block, const RECT& area, bool inSelection);

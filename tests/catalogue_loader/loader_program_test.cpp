@@ -95,9 +95,10 @@ class LoaderProgram : public ::testing::Test {
     const int edge = GetSystemMetrics(SM_CXEDGE);
     return BmpPixel(shot, ui::TwipsToPixelsX(100) + edge + point.x, ui::TwipsToPixelsY(800) + edge + point.y);
   }
-  // The background of a cell, read beside its picture or text.
+  // The background of a cell, read at its right end: clear of its picture or (left-aligned) text,
+  // of the focus rectangle the current cell has and of its grid line.
   COLORREF Back(const std::string& shot, const RECT& cell) const {
-    return GridPixel(shot, {cell.left + 2, Middle(cell).y});
+    return GridPixel(shot, {cell.right - 2, Middle(cell).y});
   }
   // Whether a check cell's picture has a tick: dark pixels around its centre.
   bool Ticked(const std::string& shot, const RECT& cell) const {
@@ -237,7 +238,7 @@ TEST_F(LoaderProgram, MovingThroughTheRowsSetsTheButtonsAndScrolls) {
 
   // The highlighted name cell of the last row was scrolled into view, near the grid's bottom.
   const RECT first = AreaOf(run, 3, kName);
-  const int x = first.left + 2;
+  const int x = first.right - 2;
   int highlighted = -1;
   for (int y = 0; y < 1024 && highlighted < 0; ++y)
     if (GridPixel(Shot("last"), {x, y}) == kYellow) highlighted = y;

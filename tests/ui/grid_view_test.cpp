@@ -304,4 +304,16 @@ TEST_F(GridViewTest, TellsWhereItDrawsACellByMessage) {
       << "a hidden column is not shown";
 }
 
+TEST_F(GridViewTest, ABoldTextThatFitsOnlyInTheRegularWeightIsShownWhole) {
+  model_.SetText(5, 3, "Abarrotes La Esperanza, S.A. de C.V.");
+  model_.SetColumnWidth(3, view_->ContentWidth(3));  // just room for the regular weight
+  model_.Cell(5, 3).bold = true;                      // as a highlight makes it
+  view_->ModelChanged();
+  EXPECT_FALSE(view_->TextIsCut(5, 3)) << "drawn regular, whole";
+  model_.SetColumnWidth(3, model_.ColumnWidth(3) - static_cast<int>(ui::TwipsPerPixelX()) - 1);
+  EXPECT_TRUE(view_->TextIsCut(5, 3)) << "a pixel less: cut in either weight";
+  model_.SetColumnWidth(3, view_->ContentWidth(3));  // measured bold now
+  EXPECT_FALSE(view_->TextIsCut(5, 3));
+}
+
 }  // namespace
