@@ -17,33 +17,40 @@ using ui::Alignment;
 namespace key = column_key;
 
 // A column as laid out: its key (key row), group heading (row 0), column heading (row 1),
-// width in twips and the alignment of its cells.
+// width in twips, the alignment of its cells, and how it takes the window's width.
 struct GridColumn {
   const char* key;
   const char *group, *heading;
   int width;
   Alignment alignment;
+  ColumnRoom room;
 };
 
 // A hidden column shows its key as its headings.
-constexpr GridColumn Hidden(const char* columnKey) { return {columnKey, columnKey, columnKey, 0, Alignment::Left}; }
-constexpr GridColumn kDivider = {key::kDivider, ".", ".", 120, Alignment::Centre};
+constexpr GridColumn Hidden(const char* columnKey) {
+  return {columnKey, columnKey, columnKey, 0, Alignment::Left, {.fitsContents = false}};
+}
+constexpr GridColumn kDivider = {key::kDivider, ".", ".", 120, Alignment::Centre, {.fitsContents = false}};
 constexpr int kHiddenColumns = 3;
+// Texts of any length: cut first when the window is short of room.
+constexpr ColumnRoom kLongText = {.yields = true};
+// The name and the location grow into the window's room too.
+constexpr ColumnRoom kGrowing = {.grows = true, .yields = true};
 
 const GridColumn kColumns[] = {
     Hidden(key::kCatalogueId),
     Hidden(key::kImportState),
     Hidden(key::kIdentifier),
-    {key::kName, "Empresa", "Nombre", 3000, Alignment::Left},
-    {key::kFolder, "Empresa", "Ubicación", 2000, Alignment::Left},
-    {key::kFileName, "Empresa", "Archivo", 1300, Alignment::Left},
+    {key::kName, "Empresa", "Nombre", 3000, Alignment::Left, kGrowing},
+    {key::kFolder, "Empresa", "Ubicación", 2000, Alignment::Left, kGrowing},
+    {key::kFileName, "Empresa", "Archivo", 1300, Alignment::Left, kLongText},
     kDivider,
-    {key::kCatalogueState, "Catálogo", "Estado", 1000, Alignment::Left},
-    {key::kImportCheck, "Catálogo", "Importar", 500, Alignment::Left},
-    {key::kImportText, "Catálogo", "Importar", 1200, Alignment::Left},
+    {key::kCatalogueState, "Catálogo", "Estado", 1000, Alignment::Left, {}},
+    {key::kImportCheck, "Catálogo", "Importar", 500, Alignment::Left, {}},
+    {key::kImportText, "Catálogo", "Importar", 1200, Alignment::Left, {}},
     kDivider,
-    {key::kFiscalYear, "Facturas", "Ejercicio", 900, Alignment::Centre},
-    {key::kLatestInvoice, "Facturas", "Más Reciente", 3000, Alignment::Left},
+    {key::kFiscalYear, "Facturas", "Ejercicio", 900, Alignment::Centre, {}},
+    {key::kLatestInvoice, "Facturas", "Más Reciente", 3000, Alignment::Left, kLongText},
 };
 
 void ReportError(const std::string& text, const AppError& error) {
@@ -58,6 +65,7 @@ void LayOutColumn(ui::GridModel& grid, int column, const GridColumn& design) {
   grid.SetColumnAlignment(column, design.alignment);
   const bool divider = IsDivider(design.key);
   if (divider) grid.SetMergesColumn(column, true);
+  grid.SetColumnSkipped(column, divider);  // a gap: the current cell never stands in it
   if (column < grid.FixedColumns()) return;
   for (int row : {0, 1}) {
     ui::GridCell& cell = grid.Cell(row, column);
@@ -77,6 +85,11 @@ int ColumnWithKey(const ui::GridModel& grid, const std::string& key) {
 }
 
 bool IsDivider(const std::string& columnKey) { return EqualsIgnoringCase(columnKey, key::kDivider); }
+
+DesignedColumn DesignOfColumn(int column) {
+  if (column < 0 || column >= static_cast<int>(std::size(kColumns))) return {};
+  return {kColumns[column].width, kColumns[column].room};
+}
 
 Outcome SetUpGrid(ui::GridModel& grid) {
   try {

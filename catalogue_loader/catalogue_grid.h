@@ -43,6 +43,20 @@ int ColumnWithKey(const ui::GridModel& grid, const std::string& key);
 // Whether a column key is that of a divider column.
 bool IsDivider(const std::string& key);
 
+// How a column takes the window's width: the designed width is the least it gets while the
+// window allows.
+struct ColumnRoom {
+  bool fitsContents = true;  // widened to show its texts whole (not a hidden column, nor a divider)
+  bool grows = false;        // takes a share of the room left over (the name and the location)
+  bool yields = false;       // cut first when the window is short (texts of any length)
+};
+struct DesignedColumn {
+  int width = 0;  // twips
+  ColumnRoom room;
+};
+// The design of the column at that place of the laid-out grid; none beyond its columns.
+DesignedColumn DesignOfColumn(int column);
+
 // Lays the grid out with no data rows. On failure the error has been reported.
 Outcome SetUpGrid(ui::GridModel& grid);
 

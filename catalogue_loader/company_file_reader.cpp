@@ -59,16 +59,12 @@ const char* ImportText(bool inCatalogue, bool inProgramCompanyFolder) {
 
 }  // namespace
 
-bool ReadCompanyFile(const std::string& path, const LoaderFolders& folders, db::Recordset& catalogue,
+void ReadCompanyFile(const std::string& path, const LoaderFolders& folders, db::Recordset& catalogue,
                      const std::string& installationCode, CompanyIdentifiers& identifiers, ui::GridModel& grid,
-                     std::string& failureText, AppError& openError) {
+                     std::string& failureText) {
+  failureText = "Error al abrir el archivo : " + path;
   db::Connection company;
-  try {
-    company.Open(JetConnectionText(path, CompanyFilePassword()), kTimeoutSeconds);
-  } catch (const AppError& error) {
-    openError = error;
-    return false;
-  }
+  company.Open(JetConnectionText(path, CompanyFilePassword()), kTimeoutSeconds);
 
   failureText = "Error al cargar los datos del archivo : " + path;
   const std::string latestInvoice = LatestInvoiceText(company);
@@ -104,5 +100,4 @@ bool ReadCompanyFile(const std::string& path, const LoaderFolders& folders, db::
     throw;
   }
   WriteCompanyRow(grid, row, read);
-  return true;
 }

@@ -30,7 +30,7 @@ std::vector<std::string> CompanyFilesOf(const LoaderFolders& folders) {
 }
 
 // Yes: skip the file and go on.
-bool SkipFileThatDidNotOpen(const std::string& failureText, const AppError& error) {
+bool SkipFileThatCannotBeRead(const std::string& failureText, const AppError& error) {
   return ui::ShowMessage(failureText + kLineBreak + error.Format() + kLineBreak +
                              "¿ Deseas ignorar la empresa actual y continuar con los demás archivos localizados ?",
                          kTitle, MB_ICONERROR | MB_YESNO) == IDYES;
@@ -59,13 +59,18 @@ ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& fo
 
     for (const std::string& path : paths) {
       if (catalogueHasRows) table.MoveFirst();
-      failureText = "Error al abrir el archivo : " + path;
-      AppError openError;
-      if (ReadCompanyFile(path, folders, table, installationCode, identifiers, grid, failureText, openError)) continue;
-      if (!SkipFileThatDidNotOpen(failureText, openError)) return ScanOutcome::Abandoned;
-      // Skipped: its company is not loaded, which the run's outcome tells.
-      NoteFailure("No se cargará la empresa del archivo " + path + ": no se pudo leer. " + openError.Format());
-      if (skipped) skipped->push_back(path);
+      // Whatever fails in one file (it does not open, a table, a field or its row is missing,
+      // its identifier cannot be saved), that file alone is in question: the others may load.
+      const int rowsBefore = grid.RowCount();
+      try {
+        ReadCompanyFile(path, folders, table, installationCode, identifiers, grid, failureText);
+      } catch (const AppError& error) {
+        grid.SetRowCount(rowsBefore);  // a skipped file has no row, not even a partial one
+        if (!SkipFileThatCannotBeRead(failureText, error)) return ScanOutcome::Abandoned;
+        // Skipped: its company is not loaded, which the run's outcome tells.
+        NoteFailure("No se cargará la empresa del archivo " + path + ": no se pudo leer. " + error.Format());
+        if (skipped) skipped->push_back(path);
+      }
     }
     return ScanOutcome::Completed;
   } catch (const AppError& error) {

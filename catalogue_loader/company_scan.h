@@ -11,13 +11,14 @@
 
 enum class ScanOutcome {
   Completed,  // it ran to the end, also when no file was found
-  Abandoned,  // the user stopped it after a file could not be opened, or an error ended it (reported)
+  Abandoned,  // the user stopped it at a file that could not be read, or an error ended it (reported)
 };
 
 // Lists the regular company files, then the backups, of the scan folder and reads each into a
 // new data row of the laid-out grid, looking each up in the catalogue; files without an
-// identifier get one from `identifiers`. The rows added before an abandon stay. A file that could
-// not be read and was skipped is a failed step (common/run_outcome.h), named in `skipped` when
-// given.
+// identifier get one from `identifiers`. A file that cannot be opened or read is asked about:
+// skipped (no row) or the scan abandoned. The rows added before an abandon stay. A skipped file
+// is a failed step (common/run_outcome.h): its company is not loaded; it is named in `skipped`
+// when given.
 ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& folders, ui::GridModel& grid,
                               CompanyIdentifiers& identifiers, std::vector<std::string>* skipped = nullptr);

@@ -1,10 +1,14 @@
 #include "catalogue_loader/frmEMS_Cargar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/catalogue_removal.h"
 #include "catalogue_loader/catalogue_writer.h"
 #include "catalogue_loader/company_row.h"
 #include "common/modVLM_Comun.h"
+#include "ui/column_fit.h"
 #include "ui/message_box.h"
 #include "ui/twips.h"
 
@@ -20,33 +24,42 @@ constexpr double kGridLeft = 100, kGridTop = 800, kGridWidth = 11700, kGridHeigh
 constexpr double kSideMargins = 200, kBottomMargin = 50;
 constexpr COLORREF kBackColour = RGB(236, 233, 216);
 const ui::FontChoice kFont = {"Arial", 8.25, false};
-constexpr int kCheckSize = 13;  // pixels of the check-box pictures
+constexpr int kCheckSize = 13;  // pixels of the check-box pictures at 96 dots per inch
+
+// The keys follow the Spanish keyboard and programs: Ctrl+G "Guardar", Ctrl+A "Abrir", Supr.
+const ui::Shortcut kDeleteKey = {VK_DELETE, 0, "Supr"};
 
 const std::vector<ui::ToolbarButtonDesign> kButtons = {
     {201, "Guardar", ButtonKind::Button, "Guardar", "Guardar Modificaciones realizadas",
-     {StandardImages::Standard, STD_FILESAVE}},
-    {202, "Explorar", ButtonKind::Button, "Explorar", "Explorar nueva carperta", {StandardImages::Standard, STD_FILEOPEN}},
+     {StandardImages::Standard, STD_FILESAVE}, {'G', FCONTROL, "Ctrl+G"}},
+    {202, "Explorar", ButtonKind::Button, "Explorar", "Explorar nueva carperta", {StandardImages::Standard, STD_FILEOPEN},
+     {'A', FCONTROL, "Ctrl+A"}},
     {0, "Separador0", ButtonKind::Separator, "", "", {}},
-    {203, "Eliminar", ButtonKind::DropDown, "Eliminar", "Eliminar", {StandardImages::Standard, STD_DELETE}},
+    {203, "Eliminar", ButtonKind::DropDown, "Eliminar", "Eliminar", {StandardImages::Standard, STD_DELETE}, kDeleteKey},
     {0, "", ButtonKind::Separator, "", "", {}},
     {204, "Ord_as", ButtonKind::Button, "Ordenar", "Orden asendente por la columna actual",
-     {StandardImages::View, VIEW_SORTNAME}},
+     {StandardImages::View, VIEW_SORTNAME}, {'A', FCONTROL | FSHIFT, "Ctrl+Mayús+A"}},
     {205, "Ord_desc", ButtonKind::Button, "Ordenar", "Orden desendente por la columna actual",
-     {StandardImages::View, VIEW_SORTTYPE}},
+     {StandardImages::View, VIEW_SORTTYPE}, {'D', FCONTROL | FSHIFT, "Ctrl+Mayús+D"}},
     {0, "Separador1", ButtonKind::Separator, "", "", {}},
-    {206, "Primero", ButtonKind::Button, "Primer", "Ir al Primer Registro", {StandardImages::Standard, STD_UNDO}},
-    {207, "Anterior", ButtonKind::Button, "Anterior", "Ir al Registro Anterior", {StandardImages::History, HIST_BACK}},
+    {206, "Primero", ButtonKind::Button, "Primer", "Ir al Primer Registro", {StandardImages::Standard, STD_UNDO},
+     {VK_HOME, FCONTROL, "Ctrl+Inicio"}},
+    {207, "Anterior", ButtonKind::Button, "Anterior", "Ir al Registro Anterior", {StandardImages::History, HIST_BACK},
+     {VK_UP, FCONTROL, "Ctrl+Flecha arriba"}},
     {208, "Siguiente", ButtonKind::Button, "Siguiente", "Ir al Siguiente Registro",
-     {StandardImages::History, HIST_FORWARD}},
-    {209, "Ultimo", ButtonKind::Button, "Último", "Ir al Último Registro", {StandardImages::Standard, STD_REDOW}},
+     {StandardImages::History, HIST_FORWARD}, {VK_DOWN, FCONTROL, "Ctrl+Flecha abajo"}},
+    {209, "Ultimo", ButtonKind::Button, "Último", "Ir al Último Registro", {StandardImages::Standard, STD_REDOW},
+     {VK_END, FCONTROL, "Ctrl+Fin"}},
     {0, "Separador3", ButtonKind::Separator, "", "", {}},
-    {210, "Salir", ButtonKind::Button, "Salir", "", {StandardImages::View, VIEW_NETDISCONNECT}},
+    {210, "Salir", ButtonKind::Button, "Salir", "", {StandardImages::View, VIEW_NETDISCONNECT},
+     {VK_ESCAPE, 0, "Esc"}},
 };
 
 const std::vector<ui::MenuEntryDesign> kEliminarMenu = {
-    {301, "Elim_EMA", "Eliminar Empresa Seleccionada"},
-    {302, "Quitar_EMA", "Remover la empresa seleccionada de la selección de empresas"},
-    {303, "Elim_EMS", "Remover los datos de la \"Selección de Empresas\""},
+    {301, "Elim_EMA", "Eliminar Empresa Seleccionada", kDeleteKey},
+    {302, "Quitar_EMA", "Remover la empresa seleccionada de la selección de empresas", {VK_DELETE, FCONTROL, "Ctrl+Supr"}},
+    {303, "Elim_EMS", "Remover los datos de la \"Selección de Empresas\"",
+     {VK_DELETE, FCONTROL | FSHIFT, "Ctrl+Mayús+Supr"}},
 };
 
 bool Is(const std::string& key, const char* name) { return EqualsIgnoringCase(key, name); }
@@ -65,10 +78,12 @@ std::unique_ptr<frmEMS_Cargar>& TheWindow() {
 }  // namespace
 
 frmEMS_Cargar::frmEMS_Cargar(db::Connection& catalogue, LoaderFolders folders)
-    : catalogue_(catalogue), folders_(std::move(folders)), imlChk_(kCheckSize, kCheckSize) {
+    : catalogue_(catalogue),
+      folders_(std::move(folders)),
+      imlChk_(ui::ScaledPixels(kCheckSize), ui::ScaledPixels(kCheckSize)) {
   font_ = ui::CreateFontOf(kFont);
-  imlChk_.Add("Chk_Ok", static_cast<HBITMAP>(ui::CheckBoxPicture(true, kCheckSize).get()));
-  imlChk_.Add("Chk_No", static_cast<HBITMAP>(ui::CheckBoxPicture(false, kCheckSize).get()));
+  imlChk_.Add("Chk_Ok", static_cast<HBITMAP>(ui::CheckBoxPicture(true, imlChk_.width()).get()));
+  imlChk_.Add("Chk_No", static_cast<HBITMAP>(ui::CheckBoxPicture(false, imlChk_.width()).get()));
 
   ui::WindowCreateArgs args;
   args.className = L"TslEMS_Cargar";
@@ -83,10 +98,14 @@ frmEMS_Cargar::frmEMS_Cargar(db::Connection& catalogue, LoaderFolders folders)
   tbarEMS_ = std::make_unique<ui::Toolbar>(handle(), kToolbarId, ui::TwipsToPixelsY(kToolbarHeight), kButtons,
                                            static_cast<HFONT>(font_.get()));
   tbarEMS_->SetMenu("Eliminar", kEliminarMenu);
+  SetShortcuts(tbarEMS_->Accelerators());
   grdEMS_ = std::make_unique<ui::GridView>(handle(), kGridId, grid_, &imlChk_);
   grdEMS_->Place(kGridLeft, kGridTop, kGridWidth, kGridHeight);
   grdEMS_->onEnterCell = [this] { grdEMS_EnterCell(); };
   grdEMS_->onClick = [this] { grdEMS_Click(); };
+  grdEMS_->onColumnResized = [this](int column) { userWidths_[column] = grid_.ColumnWidth(column); };
+  // The grid first in the tab order: it has the focus at start, Tab goes on to the toolbar.
+  SetWindowPos(grdEMS_->handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   // Form_Load: a command like any other, so that nothing of the user runs in the middle of it.
   Outcome loaded = Outcome::Failed;
@@ -117,9 +136,64 @@ Outcome frmEMS_Cargar::subCtrIni() {
 ScanOutcome frmEMS_Cargar::ScanFolderIntoGrid() {
   const ScanOutcome scan = ScanCompanyFolder(catalogue_, folders_, grid_, identifiers_);
   if (scan == ScanOutcome::Completed) RefreshImportMarks(grid_, true);
-  // However the scan ended, the highlight and the toolbar follow the rows the grid now has.
+  // However the scan ended, the columns fit the new texts, the first company's first shown
+  // cell is the current one, and the highlight and the toolbar follow.
+  MeasureColumns();
+  FitColumns();
+  GoToFirstCell();
   HighlightCurrentCell();
   return scan;
+}
+
+void frmEMS_Cargar::GoToFirstCell() {
+  for (int column = grid_.FixedColumns(); column < grid_.ColumnCount(); ++column) {
+    if (grid_.ColumnWidth(column) == 0 || grid_.ColumnSkipped(column)) continue;
+    grid_.SetCurrentColumn(column);
+    break;
+  }
+  if (grid_.RowCount() > grid_.FixedRows()) {
+    grid_.SetCurrentRow(grid_.FixedRows());
+    grdEMS_->SetTopRow(grid_.FixedRows());
+  }
+}
+
+void frmEMS_Cargar::MeasureColumns() {
+  contentWidths_.assign(grid_.ColumnCount(), 0);
+  for (int column = 0; column < grid_.ColumnCount(); ++column)
+    if (DesignOfColumn(column).room.fitsContents) contentWidths_[column] = grdEMS_->ContentWidth(column);
+}
+
+void frmEMS_Cargar::FitColumns() {
+  if (!grdEMS_) return;
+  // Worked out in whole pixels, so that the columns fill the grid's width exactly. A second
+  // pass when the scroll bars that the first widths brought or took away changed that width.
+  const double twipsPerPixel = ui::TwipsPerPixelX();
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<ui::ColumnFit> columns;
+    for (int column = 0; column < grid_.ColumnCount(); ++column) {
+      const DesignedColumn design = DesignOfColumn(column);
+      ui::ColumnFit fit;
+      fit.least = ui::TwipsToPixelsX(design.width);
+      fit.grows = design.room.grows;
+      fit.yields = design.room.yields;
+      fit.fixed = !design.room.fitsContents || userWidths_.contains(column);
+      if (userWidths_.contains(column)) fit.least = ui::TwipsToPixelsX(userWidths_[column]);
+      if (!fit.fixed && column < static_cast<int>(contentWidths_.size()))
+        fit.content = ui::TwipsToPixelsX(contentWidths_[column]);
+      columns.push_back(fit);
+    }
+    const int room = static_cast<int>(std::lround(grdEMS_->ViewWidth() / twipsPerPixel));
+    const std::vector<int> widths = ui::FitColumnWidths(columns, room);
+    bool changed = false;
+    for (int column = 0; column < grid_.ColumnCount(); ++column) {
+      const int twips = static_cast<int>(std::lround(widths[column] * twipsPerPixel));
+      if (twips == grid_.ColumnWidth(column)) continue;
+      grid_.SetColumnWidth(column, twips);
+      changed = true;
+    }
+    grdEMS_->ModelChanged();
+    if (!changed) break;
+  }
 }
 
 void frmEMS_Cargar::HighlightCurrentCell() {
@@ -178,8 +252,11 @@ void frmEMS_Cargar::Form_Resize() {
   RECT inner;
   GetClientRect(handle(), &inner);
   tbarEMS_->FitToParent();
-  grdEMS_->Place(kGridLeft, kGridTop, inner.right * ui::TwipsPerPixelX() - kSideMargins,
-                 inner.bottom * ui::TwipsPerPixelY() - kGridTop - kBottomMargin);
+  // A narrow window wraps the toolbar onto more rows: the grid keeps its gap below it.
+  const double top = std::max(kGridTop, tbarEMS_->Height() * ui::TwipsPerPixelY() + kGridTop - kToolbarHeight);
+  grdEMS_->Place(kGridLeft, top, inner.right * ui::TwipsPerPixelX() - kSideMargins,
+                 inner.bottom * ui::TwipsPerPixelY() - top - kBottomMargin);
+  FitColumns();
 }
 
 void frmEMS_Cargar::grdEMS_EnterCell() { HighlightCurrentCell(); }
@@ -247,35 +324,65 @@ void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
 }
 
 void frmEMS_Cargar::tbarEMS_ButtonMenuClick(const std::string& key) {
-  auto confirmed = [&](const std::string& question, UINT defaultButton) {
-    return ui::ShowMessage(question, kWindowCaption, MB_YESNO | MB_ICONERROR | defaultButton, handle()) == IDYES;
-  };
   if (Is(key, "Elim_EMA")) {
-    if (!confirmed("¿ Deseas eliminar físicamente el archivo seleccionado ?", MB_DEFBUTTON2)) return;
-    // Only a company row names a file: a heading row's texts are no path.
-    const int row = grid_.CurrentRow();
-    const std::string file = row >= grid_.FixedRows() ? ReadCompanyRow(grid_, row).Path() : std::string();
-    if (file.empty()) {
-      ui::ShowMessage("No se puede localizar el nombre del archivo", kWindowCaption, MB_ICONERROR | MB_OK, handle());
-      return;
-    }
-    if (!confirmed(std::string("Archivo seleccionado : ") + file + kLineBreak +
-                       "El archivo eliminado no podrá recuperarse ¿ Deseas continuar con la eliminación física del "
-                       "archivo seleccionado ?",
-                   MB_DEFBUTTON2))
-      return;
-    // A file in use stays: said here, as the rescan would list it again or hide it.
-    AppError reason;
-    if (!DeleteFileTellingWhy(file, reason))
-      ReportError("No se pudo eliminar el archivo : " + file, reason);
-    subCtrIni();
+    DeleteSelectedCompanyFile();
   } else if (Is(key, "Quitar_EMA")) {
     RemoveSelectedCompany();
   } else if (Is(key, "Elim_EMS")) {
-    if (!confirmed("¿ Deseas eliminar TODOS los datos de la selección de empresas ?", MB_DEFBUTTON1)) return;
+    // Yes empties the catalogue: No is preselected, so that Enter changes nothing.
+    if (!Confirmed("¿ Deseas eliminar TODOS los datos de la selección de empresas ?")) return;
     ClearCatalogue(catalogue_);  // a failure has been reported; the rescan shows what the catalogue holds
     subCtrIni();
   }
+}
+
+bool frmEMS_Cargar::Confirmed(const std::string& question) {
+  return ui::ShowMessage(question, kWindowCaption, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, handle()) == IDYES;
+}
+
+// Elim_EMA: the current row's file leaves the disk after two questions. A catalogue row that
+// names the file leaves the catalogue with it, so that the main program never lists a company
+// whose file is gone: the second question says so. The file goes first, then the rows, so that
+// a delete that fails removes nothing. Then the grid is laid out and the scan folder scanned again.
+void frmEMS_Cargar::DeleteSelectedCompanyFile() {
+  if (!Confirmed("¿ Deseas eliminar físicamente el archivo seleccionado ?")) return;
+  // Only a company row names a file: a heading row's texts are no path.
+  const int row = grid_.CurrentRow();
+  const std::string file = row >= grid_.FixedRows() ? ReadCompanyRow(grid_, row).Path() : std::string();
+  if (file.empty()) {
+    ui::ShowMessage("No se puede localizar el nombre del archivo", kWindowCaption, MB_ICONERROR | MB_OK, handle());
+    return;
+  }
+  std::vector<CatalogueEntry> entries;
+  try {
+    entries = CatalogueEntriesNaming(catalogue_, file);
+  } catch (const AppError& error) {
+    // Whether a row names the file is unknown: the file stays.
+    ReportError("Error al abrir la base de datos de la seleccion de empresas", error);
+    return;
+  }
+  std::string question = std::string("Archivo seleccionado : ") + file + kLineBreak;
+  for (const CatalogueEntry& entry : entries)
+    question += "La empresa " + (entry.name.empty() ? entry.identifier : entry.name) +
+                " también se removerá de la selección de empresas." + kLineBreak;
+  question += "El archivo eliminado no podrá recuperarse ¿ Deseas continuar con la eliminación física del archivo "
+              "seleccionado ?";
+  if (!Confirmed(question)) return;
+  AppError reason;
+  if (DeleteFileTellingWhy(file, reason)) {
+    for (const CatalogueEntry& entry : entries) {
+      try {
+        RemoveCatalogueEntry(catalogue_, entry);  // one removed meanwhile is gone already
+      } catch (const AppError& error) {
+        ReportError("No se pudo remover la empresa " + entry.name + " de la selección de empresas", error);
+      }
+    }
+  } else {
+    // A file in use stays, and so do the rows that name it: said here, as the rescan would list
+    // it again or hide it.
+    ReportError("No se pudo eliminar el archivo : " + file, reason);
+  }
+  subCtrIni();
 }
 
 // Quitar_EMA: the current row's company leaves the catalogue, after a question that names it;
@@ -297,7 +404,7 @@ void frmEMS_Cargar::RemoveSelectedCompany() {
   }
   const std::string question = "¿ Deseas remover la empresa " + company + " de la selección de empresas ?" +
                                kLineBreak + "Su archivo " + file + " no se eliminará.";
-  if (ui::ShowMessage(question, kWindowCaption, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, handle()) != IDYES) return;
+  if (!Confirmed(question)) return;
   try {
     if (!RemoveFromCatalogue(catalogue_, selected.identifier, static_cast<long>(catalogueId)))
       ui::ShowMessage("La empresa " + company + " ya no se encuentra en la selección de empresas.", kWindowCaption,
@@ -317,7 +424,8 @@ LRESULT frmEMS_Cargar::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       const std::string key = tbarEMS_ ? tbarEMS_->KeyOf(LOWORD(wParam)) : std::string();
       if (IsEliminarMenuEntry(key)) {
         tbarEMS_ButtonMenuClick(key);
-      } else if (!key.empty()) {
+      } else if (!key.empty() && tbarEMS_->IsButtonEnabled(key)) {
+        // A shortcut key of a disabled button gives no command, as its button gives none.
         tbarEMS_ButtonClick(key);
       }
       if (grdEMS_) grdEMS_->ModelChanged();

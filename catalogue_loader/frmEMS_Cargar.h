@@ -2,8 +2,10 @@
 // the toolbar tbarEMS of its commands.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/app_error.h"
 #include "base/clock.h"
@@ -60,7 +62,18 @@ class frmEMS_Cargar : public ui::Form {
   // Scans the scan folder into the laid-out grid and draws its marks. Either way the highlight
   // and the toolbar then follow the new rows.
   ScanOutcome ScanFolderIntoGrid();
+  // The first data row and its first column the user can make current.
+  void GoToFirstCell();
+  // What each column's texts need (twips), measured once per scan rather than at every resize.
+  void MeasureColumns();
+  // The columns' widths for the grid's width: the designed ones as the least, every text whole
+  // while the window allows, the room left to the name and the location; when it is short,
+  // the long texts are cut first. A width the user set stays.
+  void FitColumns();
   void ReportError(const std::string& text, const AppError& error);
+  // A Yes/No question of the window whose Yes destroys data: No is preselected.
+  bool Confirmed(const std::string& question);
+  void DeleteSelectedCompanyFile();
   void RemoveSelectedCompany();
 
   db::Connection& catalogue_;
@@ -72,6 +85,8 @@ class frmEMS_Cargar : public ui::Form {
   ui::ImageList imlChk_;
   std::unique_ptr<ui::Toolbar> tbarEMS_;
   std::unique_ptr<ui::GridView> grdEMS_;
+  std::map<int, int> userWidths_;  // twips, by column: what the user made them
+  std::vector<int> contentWidths_;  // twips, by column, as MeasureColumns found them
 };
 
 // Creates and shows the window, maximised, not modal, without an owner. Loading it lays out

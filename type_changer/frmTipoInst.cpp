@@ -31,9 +31,10 @@ const ui::ControlDesign kControls[] = {
     {frmTipoInst::kLbUbic, ControlKind::Label, "Ubicación :", 100, 745, 2900, 330},
     {frmTipoInst::kTbUbic, ControlKind::LockedTextBox, "", 3000, 745, 3900, 315},
     {frmTipoInst::kCbUbic, ControlKind::DropDownList, "", 3000, 745, 3900, 330},
-    {frmTipoInst::kCmdOK, ControlKind::Button, "Aplicar Cambios", 100, 1200, 2200, 1000},
-    {frmTipoInst::kCmdSalir, ControlKind::Button, "Cancelar", 2300, 1200, 2200, 1000},
-    {frmTipoInst::kCmdUbic, ControlKind::Button, "Cambiar ubicación", 4900, 1200, 2000, 1000},
+    // The buttons' access letters (Alt+A, Alt+C, Alt+U) reach them from the keyboard.
+    {frmTipoInst::kCmdOK, ControlKind::Button, "&Aplicar Cambios", 100, 1200, 2200, 1000},
+    {frmTipoInst::kCmdSalir, ControlKind::Button, "&Cancelar", 2300, 1200, 2200, 1000},
+    {frmTipoInst::kCmdUbic, ControlKind::Button, "Cambiar &ubicación", 4900, 1200, 2000, 1000},
 };
 
 ui::ButtonPicture PictureOf(int button) {

@@ -148,6 +148,18 @@ bool Form::PressButtonForKey(const MSG& message) {
   return true;
 }
 
+bool Form::GiveCommandForKey(MSG& message) {
+  if (!shortcuts_ || !handle() || (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) ||
+      (message.hwnd != handle() && !IsChild(handle(), message.hwnd)))
+    return false;
+  HWND focus = GetFocus();
+  if (focus && IsChild(handle(), focus)) {
+    const LRESULT wanted = SendMessageW(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
+    if (wanted & DLGC_WANTMESSAGE) return false;
+  }
+  return TranslateAcceleratorW(handle(), shortcuts_, &message) != 0;
+}
+
 void Form::EndAfterUnexpectedError(const std::exception_ptr& error) {
   if (ending_ || !handle()) return;
   ending_ = true;
@@ -258,6 +270,7 @@ void RunUntilClosed(Form& form) {
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
+    if (form.GiveCommandForKey(message)) continue;
     if (form.PressButtonForKey(message)) continue;
     if (form.handle() && IsDialogMessageW(form.handle(), &message)) continue;
     TranslateMessage(&message);

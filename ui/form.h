@@ -45,6 +45,11 @@ class Form : public Window {
 
   // Escape presses the cancel button (a control id; 0 for none).
   void SetCancelButton(int id) { cancelButton_ = id; }
+  // Keys that give commands wherever the focus is in the form: an accelerator table that the
+  // form does not own (null for none). A control that takes such a key itself keeps it.
+  void SetShortcuts(HACCEL table) { shortcuts_ = table; }
+  // The message loop's part: true when the key gave its command (WM_COMMAND, HIWORD 1).
+  bool GiveCommandForKey(MSG& message);
   // The message loop's part: Enter pressed in the form presses the button that has the focus,
   // Escape the cancel button. True when the key was taken.
   bool PressButtonForKey(const MSG& message);
@@ -73,6 +78,7 @@ class Form : public Window {
   bool ending_ = false;
   bool destroying_ = false;
   int cancelButton_ = 0;
+  HACCEL shortcuts_ = nullptr;
 };
 
 // The window of the form a message box belongs to when its caller names none: the form

@@ -120,6 +120,16 @@ void GridModel::SetMergesColumn(int column, bool merges) {
   columns_[static_cast<size_t>(column)].merges = merges;
 }
 
+bool GridModel::ColumnSkipped(int column) const {
+  CheckColumn(column);
+  return columns_[static_cast<size_t>(column)].skipped;
+}
+
+void GridModel::SetColumnSkipped(int column, bool skipped) {
+  CheckColumn(column);
+  columns_[static_cast<size_t>(column)].skipped = skipped;
+}
+
 int GridModel::RowHeight(int row) const {
   CheckRow(row);
   return rows_[static_cast<size_t>(row)].height;

@@ -94,6 +94,10 @@ class GridModel {
   void SetColumnAlignment(int column, Alignment alignment);
   bool MergesColumn(int column) const;
   void SetMergesColumn(int column, bool merges);
+  // A column the user never makes current (a divider): the keys pass over it and a click on it
+  // moves nothing. A program may still make it current.
+  bool ColumnSkipped(int column) const;
+  void SetColumnSkipped(int column, bool skipped);
 
   int RowHeight(int row) const;
   void SetRowHeight(int row, int twips);
@@ -145,6 +149,7 @@ class GridModel {
     int width = kDefaultColumnWidth;
     Alignment alignment = Alignment::Left;
     bool merges = false;
+    bool skipped = false;
   };
 
   void CheckRow(int row) const;

@@ -1,8 +1,10 @@
 #include "ui/grid_view.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/text.h"
 #include "ui/form.h"
@@ -13,8 +15,10 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TslFlexGrid";
 constexpr int kBorderSlop = 3;   // pixels either side of a column border that grab it
-constexpr int kTextMargin = 3;   // pixels between a cell's edge and its text
+constexpr int kTextMargin = 2;   // pixels between a cell's edge and its text
 constexpr int kWheelRows = 3;
+constexpr UINT_PTR kTipTimer = 1;
+constexpr UINT kTipDelayMilliseconds = 400;  // when the system names no hover time
 
 COLORREF Pick(Colour own, Colour fallback) { return own == kDefaultColour ? fallback : own; }
 
@@ -29,6 +33,13 @@ std::vector<int> Shown(const std::vector<int>& sizes, int first) {
   for (int i = first; i < static_cast<int>(sizes.size()); ++i)
     if (sizes[i] > 0) shown.push_back(i);
   return shown;
+}
+
+// The shown columns the user can make current.
+std::vector<int> Reachable(const GridModel& model, const std::vector<int>& widths) {
+  std::vector<int> columns = Shown(widths, model.FixedColumns());
+  std::erase_if(columns, [&](int column) { return model.ColumnSkipped(column); });
+  return columns;
 }
 
 // `delta` steps from `current` through `shown` (sorted), staying inside it. From an index that
@@ -72,7 +83,28 @@ GridView::GridView(HWND parent, int id, GridModel& model, const ImageList* pictu
   args.x = args.y = args.width = args.height = 0;
   args.parent = parent;
   args.id = id;
+  args.classStyle = CS_DBLCLKS;
   Create(args);
+
+  // A tooltip that the grid places itself, below the cell whose text it shows whole. It takes
+  // the pointer's moves over it and hands them to the grid (TipProcedure).
+  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&classes);
+  tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle(), nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+  if (tip_) {
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(handle());
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // One line, however long the text: a long name shows whole.
+    SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    SetWindowSubclass(tip_, &GridView::TipProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+  }
   ModelChanged();
 }
 
@@ -89,6 +121,8 @@ void GridView::ModelChanged() {
 }
 
 double GridView::ViewHeight() const { return ClientSize().cy * TwipsPerPixelY(); }
+
+double GridView::ViewWidth() const { return ClientSize().cx * TwipsPerPixelX(); }
 
 SIZE GridView::ClientSize() const {
   RECT area = {};
@@ -256,7 +290,7 @@ void GridView::OnKey(WPARAM key) {
   }
   const Axis rows = Rows(), columns = Columns();
   const std::vector<int> shownRows = Shown(rows.size, model_.FixedRows());
-  const std::vector<int> shownColumns = Shown(columns.size, model_.FixedColumns());
+  const std::vector<int> shownColumns = Reachable(model_, columns.size);
   if (shownRows.empty() || shownColumns.empty()) return;
   const bool control = GetKeyState(VK_CONTROL) < 0;
   const int page = std::max(1, FitFrom(rows.size, model_.TopRow(), ClientSize().cy - rows.fixedEnd) - 1);
@@ -418,15 +452,16 @@ void GridView::PaintCell(HDC dc, const CellBlock& block, const RECT& area, bool 
                     inner.top + (inner.bottom - inner.top - pictures_->height()) / 2);
   }
   if (!cell.text.empty()) {
-    SelectedObject font(dc, FontFor(cell.bold || model_.fontBold));
+    RECT text = {inner.left + kTextMargin, inner.top, inner.right - kTextMargin, inner.bottom};
+    SelectedObject font(dc, FontFor(DrawnBold(dc, cell, text.right - text.left)));
     SetTextColor(dc, fore);
     SetBkMode(dc, TRANSPARENT);
-    RECT text = {inner.left + kTextMargin, inner.top, inner.right - kTextMargin, inner.bottom};
     const Alignment alignment =
         cell.alignment == Alignment::FromColumn ? model_.ColumnAlignment(block.firstColumn) : cell.alignment;
     const UINT horizontal = alignment == Alignment::Centre ? DT_CENTER : alignment == Alignment::Right ? DT_RIGHT : DT_LEFT;
     std::wstring wide = Widen(cell.text);
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | horizontal);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | horizontal);
   }
   RestoreDC(dc, saved);
 }
@@ -444,7 +479,7 @@ void GridView::OnButtonDown(POINT point, bool extend) {
     return;
   }
   int row = 0, column = 0;
-  if (!CellAt(point, row, column) || model_.IsFixed(row, column)) return;
+  if (!CellAt(point, row, column) || model_.IsFixed(row, column) || model_.ColumnSkipped(column)) return;
   drag_ = Drag::Select;
   SetCapture(handle());
   MoveTo(row, column, extend);
@@ -465,10 +500,146 @@ void GridView::OnMouseMove(POINT point) {
 }
 
 void GridView::OnButtonUp(POINT) {
-  const bool clicked = drag_ == Drag::Select;
+  const Drag ended = drag_;
   drag_ = Drag::None;
   if (GetCapture() == handle()) ReleaseCapture();
-  if (clicked) Raise(onClick);
+  if (ended == Drag::Select) Raise(onClick);
+  if (ended == Drag::Resize && onColumnResized &&
+      TwipsToPixelsX(model_.ColumnWidth(resizeColumn_)) != resizeStartWidth_) {
+    const int column = resizeColumn_;
+    Raise([this, column] { onColumnResized(column); });
+  }
+}
+
+void GridView::OnDoubleClick(POINT point) {
+  const int border = ResizableBorderAt(point);
+  // The second click of a double click elsewhere is a click like the first.
+  if (border < 0 || IsRunningCommand(handle())) {
+    OnButtonDown(point, false);
+    return;
+  }
+  const int width = ContentWidth(border);
+  if (width > 0) model_.SetColumnWidth(border, width);
+  ModelChanged();
+  if (onColumnResized) Raise([this, border] { onColumnResized(border); });
+}
+
+int GridView::TextWidth(HDC dc, const GridCell& cell, bool bold) {
+  if (cell.text.empty()) return 0;
+  SelectedObject font(dc, FontFor(bold));
+  const std::wstring wide = Widen(cell.text);
+  RECT measured = {0, 0, 0, 0};
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &measured, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  return measured.right - measured.left;
+}
+
+bool GridView::DrawnBold(HDC dc, const GridCell& cell, int room) {
+  if (!cell.bold && !model_.fontBold) return false;
+  // Bold where it fits; a text that fits only in the regular weight is shown whole in it.
+  return TextWidth(dc, cell, true) <= room || TextWidth(dc, cell, false) > room;
+}
+
+int GridView::ContentWidth(int column) {
+  if (!handle()) return 0;
+  HDC dc = GetDC(handle());
+  int pixels = 0;
+  for (int row = 0; row < model_.RowCount(); ++row) {
+    if (model_.RowHeight(row) == 0) continue;
+    const CellBlock block = model_.MergedBlock(row, column);
+    if (block.firstColumn != block.lastColumn) continue;  // shared with its neighbours
+    const GridCell& cell = model_.Cell(block.firstRow, column);
+    int needed = TextWidth(dc, cell, cell.bold || model_.fontBold) + 2 * kTextMargin;
+    if (!cell.picture.empty() && pictures_) needed = std::max(needed, pictures_->width() + 2 * kTextMargin);
+    pixels = std::max(pixels, needed + 1);  // and the grid line
+  }
+  ReleaseDC(handle(), dc);
+  return static_cast<int>(std::ceil(pixels * TwipsPerPixelX()));
+}
+
+bool GridView::TextIsCut(int row, int column) {
+  if (row < 0 || column < 0 || row >= model_.RowCount() || column >= model_.ColumnCount()) return false;
+  const CellBlock block = model_.MergedBlock(row, column);
+  int room = -1 - 2 * kTextMargin;
+  for (int c = block.firstColumn; c <= block.lastColumn; ++c) room += TwipsToPixelsX(model_.ColumnWidth(c));
+  if (!handle()) return false;
+  HDC dc = GetDC(handle());
+  const GridCell& cell = model_.Cell(block.firstRow, block.firstColumn);
+  const int width = TextWidth(dc, cell, DrawnBold(dc, cell, room));
+  ReleaseDC(handle(), dc);
+  return width > room;
+}
+
+void GridView::PointerAt(POINT point) {
+  int row = -1, column = -1;
+  CellBlock block = {-1, -1, -1, -1};
+  if (CellAt(point, row, column)) block = model_.MergedBlock(row, column);
+  if (block.firstRow == tipRow_ && block.firstColumn == tipColumn_) return;
+  // A tip belongs to the cell it was shown for: another cell waits for the pointer to rest.
+  HideCutText();
+  KillTimer(handle(), kTipTimer);
+  tipRow_ = block.firstRow, tipColumn_ = block.firstColumn;
+  tipPoint_ = point;
+  if (tipRow_ < 0) return;
+  UINT rest = HOVER_DEFAULT;
+  if (!SystemParametersInfoW(SPI_GETMOUSEHOVERTIME, 0, &rest, 0) || rest == 0) rest = kTipDelayMilliseconds;
+  SetTimer(handle(), kTipTimer, rest, nullptr);
+}
+
+void GridView::ShowCutText(POINT point) {
+  int row = 0, column = 0;
+  if (!tip_ || drag_ != Drag::None || !CellAt(point, row, column) || !TextIsCut(row, column)) return;
+  const CellBlock block = model_.MergedBlock(row, column);
+  tipText_ = Widen(model_.Cell(block.firstRow, block.firstColumn).text);
+  TTTOOLINFOW tool = {};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.hwnd = handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(handle());
+  tool.lpszText = tipText_.data();
+  SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  const RECT area = CellArea(row, column);
+  POINT place = {area.left, area.bottom};  // below the cell, clear of the pointer on it
+  ClientToScreen(handle(), &place);
+  SendMessageW(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM(place.x, place.y));
+  SendMessageW(tip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void GridView::HideCutText() {
+  if (!tip_) return;
+  TTTOOLINFOW tool = {};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.hwnd = handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(handle());
+  SendMessageW(tip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+}
+
+LRESULT CALLBACK GridView::TipProcedure(HWND tip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR data) {
+  auto* grid = reinterpret_cast<GridView*>(data);
+  switch (message) {
+    case WM_MOUSEMOVE: {
+      // The tip lies over the cells below its own: the pointer on it is on them.
+      TRACKMOUSEEVENT watch = {sizeof watch, TME_LEAVE, tip, 0};
+      TrackMouseEvent(&watch);
+      POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      MapWindowPoints(tip, grid->handle(), &point, 1);
+      grid->PointerAt(point);
+      break;
+    }
+    case WM_MOUSELEAVE:
+      if (!grid->PointerOnGrid()) grid->PointerAt({-1, -1});
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(tip, &GridView::TipProcedure, 0);
+      break;
+  }
+  return DefSubclassProc(tip, message, wParam, lParam);
+}
+
+bool GridView::PointerOnGrid() const {
+  POINT point;
+  if (!GetCursorPos(&point)) return false;
+  const HWND under = WindowFromPoint(point);
+  return under && (under == handle() || under == tip_);
 }
 
 LRESULT GridView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -517,11 +688,53 @@ LRESULT GridView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnKey(wParam);
       return 0;
     case WM_LBUTTONDOWN:
+      KillTimer(handle(), kTipTimer);
+      HideCutText();
       OnButtonDown({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, (wParam & MK_SHIFT) != 0);
       return 0;
-    case WM_MOUSEMOVE:
-      OnMouseMove({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_MOUSEMOVE: {
+      const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      OnMouseMove(point);
+      TRACKMOUSEEVENT watch = {sizeof watch, TME_LEAVE, handle(), 0};
+      TrackMouseEvent(&watch);
+      PointerAt(point);
       return 0;
+    }
+    case WM_TIMER:
+      if (wParam == kTipTimer) {
+        KillTimer(handle(), kTipTimer);
+        ShowCutText(tipPoint_);
+        return 0;
+      }
+      break;
+    case WM_MOUSELEAVE:
+      // Onto the tip, the pointer is still on the cells (the tip tells of its moves).
+      if (!PointerOnGrid()) PointerAt({-1, -1});
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      KillTimer(handle(), kTipTimer);
+      HideCutText();
+      OnDoubleClick({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case kGridGetCellArea: {
+      const RECT area = CellArea(LOWORD(wParam), HIWORD(wParam));
+      if (lParam) *reinterpret_cast<RECT*>(lParam) = area;
+      return !IsRectEmpty(&area);
+    }
+    case kGridGetCellText: {
+      const int row = LOWORD(wParam), column = HIWORD(wParam);
+      if (row >= model_.RowCount() || column >= model_.ColumnCount()) return -1;
+      const std::wstring text = Widen(model_.Text(row, column));
+      if (lParam) std::copy(text.c_str(), text.c_str() + text.size() + 1, reinterpret_cast<wchar_t*>(lParam));
+      return static_cast<LRESULT>(text.size());
+    }
+    case kGridGetCurrentCell:
+      return MAKELRESULT(model_.CurrentRow(), model_.CurrentColumn());
+    case WM_DESTROY:
+      KillTimer(handle(), kTipTimer);
+      if (tip_) DestroyWindow(tip_);
+      tip_ = nullptr;
+      break;
     case WM_LBUTTONUP:
       OnButtonUp({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;

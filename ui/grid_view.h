@@ -1,20 +1,27 @@
 // The flexible grid's window: draws a GridModel and lets the user work on it. Fixed rows and
 // columns stay in place while the others scroll (both scroll bars, the model's top row); rows
 // and columns of size 0 are not shown; equal neighbours merge as the model says; each cell has
-// its colours, bold text, alignment and a picture from an image list. The user makes a cell
-// current with the mouse or the keyboard (raising onEnterCell), clicks cells or presses Space
-// (onClick), selects a block by dragging or with Shift, and widens or narrows columns by
-// dragging the border between two headings when the model allows it.
+// its colours, bold text, alignment and a picture from an image list. A text that does not fit
+// its cell in bold is drawn regular when that fits; one that does not fit at all ends with an
+// ellipsis, and the pointer resting on it shows it whole in a tooltip.
+// The user makes a cell current with the mouse or the keyboard (raising onEnterCell; the
+// model's skipped columns are passed over), clicks cells or presses Space (onClick), selects a
+// block by dragging or with Shift, and, when the model allows it, widens or narrows a column by
+// dragging the border between two headings or fits it to its contents by double-clicking that
+// border (raising onColumnResized), as Windows lists do.
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "ui/fonts.h"
+#include "ui/grid_messages.h"
 #include "ui/grid_model.h"
 #include "ui/image_list.h"
 #include "ui/window.h"
@@ -37,6 +44,13 @@ class GridView : public Window {
   void SetTopRow(int row);
   // The first scrolling column shown at the left.
   int LeftColumn() const { return leftColumn_; }
+  // The width of the client area in twips, scroll bars left out.
+  double ViewWidth() const;
+  // The width (twips) a column needs to show each of its texts and pictures whole: those of
+  // every shown row, headings included, except texts merged across several columns.
+  int ContentWidth(int column);
+  // Whether the text of a cell is cut where the grid draws it.
+  bool TextIsCut(int row, int column);
 
   // A cell's area in client pixels as drawn, merged neighbours included; empty when it is
   // not shown.
@@ -52,6 +66,7 @@ class GridView : public Window {
   std::function<void()> onEnterCell;  // the user made another cell current
   std::function<void()> onClick;      // the user clicked a scrolling cell (now the current one),
                                       // or pressed Space on the current one
+  std::function<void(int column)> onColumnResized;  // the user set a column's width
 
  private:
   // Pixel positions of the rows or columns: fixed ones from 0, the others from the end of the
@@ -83,6 +98,22 @@ class GridView : public Window {
   void OnButtonUp(POINT point);
   // The column whose right border lies under the point in the heading rows; -1 for none.
   int ResizableBorderAt(POINT point) const;
+  void OnDoubleClick(POINT point);
+  // The tooltip of a cut text: shown below the cell the pointer rests on, hidden when it moves
+  // to another cell or leaves the grid.
+  void ShowCutText(POINT point);
+  void HideCutText();
+  // The pointer is at that client point (outside the cells: none): a tip shown for another
+  // cell goes, and one for this cell comes once the pointer rests.
+  void PointerAt(POINT point);
+  // Whether the pointer is on the grid or on its tip.
+  bool PointerOnGrid() const;
+  static LRESULT CALLBACK TipProcedure(HWND tip, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR grid);
+  // The width in pixels of a cell's text in the grid's font, bold or not, measured on `dc`.
+  int TextWidth(HDC dc, const GridCell& cell, bool bold);
+  // Whether a cell's text is drawn bold in `room` pixels: when it asks for bold and bold fits,
+  // or when even the regular weight does not (a highlight never cuts a text that fits).
+  bool DrawnBold(HDC dc, const GridCell& cell, int room);
   void PaintCells(HDC dc, const Axis& rows, const Axis& columns, bool fixedRows, bool fixedColumns,
                   std::set<std::tuple<int, int, int, int>>& drawn);
   void PaintCell(HDC dc, const CellBlock& block, const RECT& area, bool inSelection);
@@ -96,6 +127,10 @@ class GridView : public Window {
   int resizeColumn_ = -1;
   int resizeStartX_ = 0, resizeStartWidth_ = 0;
   bool clickPending_ = false;
+  HWND tip_ = nullptr;
+  std::wstring tipText_;
+  int tipRow_ = -1, tipColumn_ = -1;  // the cell the pointer last moved onto
+  POINT tipPoint_ = {};
   FontChoice fontChoice_;
   GdiObject font_, boldFont_;
 };

@@ -73,8 +73,10 @@ bool DrawPictureButton(const DRAWITEMSTRUCT& item) {
 
   wchar_t caption[128] = {};
   GetWindowTextW(item.hwndItem, caption, 128);
+  // An "&" underlines the access letter after it, unless the system hides them until Alt is pressed.
+  const UINT prefix = (item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;
   RECT text = area;
-  DrawTextW(dc, caption, -1, &text, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
+  DrawTextW(dc, caption, -1, &text, DT_CALCRECT | DT_CENTER | DT_WORDBREAK | prefix);
   const int textHeight = text.bottom - text.top;
   const int top = area.top + (area.bottom - area.top - kSize - kGap - textHeight) / 2 + shift;
   DrawPicture(dc, picture, area.left + (area.right - area.left - kSize) / 2 + shift, top, disabled);
@@ -82,7 +84,7 @@ bool DrawPictureButton(const DRAWITEMSTRUCT& item) {
   text = {area.left + 2 + shift, top + kSize + kGap, area.right - 2 + shift, top + kSize + kGap + textHeight};
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-  DrawTextW(dc, caption, -1, &text, DT_CENTER | DT_WORDBREAK);
+  DrawTextW(dc, caption, -1, &text, DT_CENTER | DT_WORDBREAK | prefix);
 
   if (item.itemState & ODS_FOCUS) {
     RECT focus = area;

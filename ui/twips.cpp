@@ -24,4 +24,6 @@ double TwipsPerPixelY() { return kTwipsPerInch / ScreenDotsPerInch(LOGPIXELSY); 
 int TwipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelX())); }
 int TwipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }
 
+int ScaledPixels(int pixelsAt96) { return MulDiv(pixelsAt96, ScreenDotsPerInch(LOGPIXELSX), 96); }
+
 }  // namespace ui

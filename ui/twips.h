@@ -11,4 +11,7 @@ double TwipsPerPixelY();
 int TwipsToPixelsX(double twips);
 int TwipsToPixelsY(double twips);
 
+// A size drawn in pixels at 96 dots per inch (a picture, a check box), at the screen's resolution.
+int ScaledPixels(int pixelsAt96);
+
 }  // namespace ui

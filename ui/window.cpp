@@ -24,6 +24,7 @@ void Window::Create(const WindowCreateArgs& args) {
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   if (!GetClassInfoExW(instance, args.className, &windowClass)) {
+    windowClass.style = args.classStyle;
     windowClass.lpfnWndProc = &Window::Procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);

@@ -25,6 +25,7 @@ struct WindowCreateArgs {
   HWND parent = nullptr;
   int id = 0;  // control id of a child window
   std::optional<COLORREF> background;  // none: the window paints its whole area itself
+  UINT classStyle = 0;  // CS_* of the class, when its first window registers it (CS_DBLCLKS)
 };
 
 // Repaints the window now; nothing for a null handle.

@@ -144,39 +144,69 @@ TEST_F(CompanyScan, AFileKeyedWithAnotherPasswordCanBeSkippedOrEndTheScan) {
   }
 }
 
-TEST_F(CompanyScan, AFileWithoutInvoicesTableEndsTheScanKeepingEarlierRows) {
-  sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {});
-  sample::CreateCompanyFile(CompanyPath("TsleB.md_"), {.withFacturas = false});
-  sample::CreateCompanyFile(CompanyPath("TsleC.md_"), {});
-  const Texts order = DirectoryOrder(CompanyFolder() + "Tsle*.md*");
-  const Texts before(order.begin(), std::find(order.begin(), order.end(), "TsleB.md_"));
+// A company file damaged one way or another, between two sound ones.
+struct DamagedFile {
+  const char* name;
+  sample::CompanyFile contents;
+  const char* statement;  // run on the file after it is made; empty for none
+  const char* failure;    // the step the question names
+  const char* error;      // the start of its error line
+};
 
-  ScriptedMessageBoxes boxes;
-  ui::GridModel grid = Scan(ScanOutcome::Abandoned);
-  EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), before);
-  EXPECT_EQ(boxes.Texts(), (Texts{"Error al cargar los datos del archivo : " + CompanyPath("TsleB.md_") +
-                                  "\r\nError # -2147217865; No se encuentra la tabla o consulta 'Facturas'. "
-                                  "Compruebe que existe y que su nombre está bien escrito."}));
-  EXPECT_EQ(boxes.shown()[0].title, "Cargar empresas");
-  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
-}
+TEST_F(CompanyScan, AnyFileThatCannotBeReadIsAskedAboutAndSkippedOrEndsTheScan) {
+  const DamagedFile cases[] = {
+      {"not a database", {}, "", "Error al abrir el archivo : ", "Error # -2147467259; Formato de base de datos"},
+      {"no invoice table", {.withFacturas = false}, "", "Error al cargar los datos del archivo : ",
+       "Error # -2147217865; No se encuentra la tabla o consulta 'Facturas'."},
+      {"no general-data row", {.withGeneralRow = false}, "", "Error al cargar los datos del archivo : ",
+       "Error # 3021; "},
+      {"no company table", {}, "DROP TABLE Empresa", "Error al cargar los datos del archivo : ",
+       "Error # -2147217865; No se encuentra la tabla o consulta 'Empresa'."},
+      {"a company table without its row (a copy cut short)", {.guid = "ID-B"}, "DELETE FROM Empresa",
+       "Error al leer los datos del archivo : ", "Error # 3021; "},
+      {"a company table without its name", {.guid = "ID-B"}, "ALTER TABLE Empresa DROP COLUMN NombreEmp",
+       "Error al leer los datos del archivo : ", "Error # 3265; "},
+  };
+  for (const DamagedFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveTree(CompanyFolder());
+    MakeFolder(CompanyFolder());
+    sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {.name = "Alfa"});
+    sample::CreateCompanyFile(CompanyPath("TsleC.md_"), {.name = "Gamma"});
+    const std::string damaged = CompanyPath("TsleB.md_");
+    if (std::string(c.name) == "not a database") {
+      WriteWholeFile(damaged, "esto no es una base de datos");
+    } else {
+      sample::CreateCompanyFile(damaged, c.contents);
+    }
+    if (*c.statement) {
+      db::Connection file;
+      file.Open(JetConnectionText(damaged, CompanyFilePassword()), 30);
+      file.Execute(c.statement);
+    }
+    const Texts order = DirectoryOrder(CompanyFolder() + "Tsle*.md*");
+    const Texts before(order.begin(), std::find(order.begin(), order.end(), "TsleB.md_"));
+    Texts sound = order;
+    std::erase(sound, "TsleB.md_");
 
-TEST_F(CompanyScan, AFileWithoutItsCompanyRowEndsTheScanWithItsRowPartlyFilled) {
-  sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {.guid = "ID-A"});
-  {
-    db::Connection file;
-    file.Open(JetConnectionText(CompanyPath("TsleA.md_"), CompanyFilePassword()), 30);
-    file.Execute("DELETE FROM Empresa");
+    struct Answer {
+      int answer;
+      ScanOutcome outcome;
+      Texts rows;
+    } answers[] = {{IDYES, ScanOutcome::Completed, sound}, {IDNO, ScanOutcome::Abandoned, before}};
+    for (const Answer& a : answers) {
+      SCOPED_TRACE(a.answer == IDYES ? "Yes" : "No");
+      ScriptedMessageBoxes boxes({a.answer});
+      ui::GridModel grid = Scan(a.outcome);
+      EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), a.rows) << "no row, not even a partial one, for the damaged file";
+      ASSERT_EQ(boxes.shown().size(), 1u);
+      const ShownMessage& question = boxes.shown()[0];
+      EXPECT_TRUE(question.text.starts_with(c.failure + damaged + "\r\n" + c.error)) << question.text;
+      EXPECT_TRUE(question.text.ends_with(std::string("\r\n") + kOpenQuestion)) << question.text;
+      EXPECT_EQ(question.title, "Cargar empresas");
+      EXPECT_EQ(question.flags, static_cast<UINT>(MB_ICONERROR | MB_YESNO));
+    }
   }
-  ScriptedMessageBoxes boxes;
-  ui::GridModel grid = Scan(ScanOutcome::Abandoned);
-  ASSERT_EQ(grid.RowCount(), kHeadingRows + 1);
-  EXPECT_EQ(CellOf(grid, 3, "EMS_GUID"), "ID-A");
-  EXPECT_EQ(CellOf(grid, 3, "EMS_NOM"), "");
-  ASSERT_EQ(boxes.shown().size(), 1u);
-  EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error al leer los datos del archivo : " + CompanyPath("TsleA.md_") +
-                                                "\r\nError # 3021; "))
-      << boxes.shown()[0].text;
 }
 
 TEST_F(CompanyScan, AnEmptyOrMissingFolderIsReportedOnceAndLeavesNoRows) {
@@ -307,8 +337,7 @@ std::string IdentifierMadeWith(db::Connection& catalogueConnection, const Loader
   catalogue.Open("Empresas", catalogueConnection, db::CursorType::Keyset, db::LockType::Pessimistic,
                  db::CommandType::Table);
   std::string failureText;
-  AppError openError;
-  EXPECT_TRUE(ReadCompanyFile(path, folders, catalogue, code, identifiers, grid, failureText, openError));
+  ReadCompanyFile(path, folders, catalogue, code, identifiers, grid, failureText);
   EXPECT_EQ(CellOf(grid, 3, "EMS_GUID"), StoredIdentifier(path));
   return CellOf(grid, 3, "EMS_GUID");
 }
@@ -364,14 +393,15 @@ TEST_F(CompanyScan, AFileThatCannotBeOpenedGetsNoRowFromTheReader) {
   catalogue.Open("Empresas", Catalogue(), db::CursorType::Keyset, db::LockType::Pessimistic,
                  db::CommandType::Table);
   std::string failureText = "antes";
-  AppError openError;
-  EXPECT_FALSE(
-      ReadCompanyFile(CompanyPath("TsleRoto.md_"), folders_, catalogue, "PC", identifiers_, grid, failureText,
-                      openError));
+  try {
+    ReadCompanyFile(CompanyPath("TsleRoto.md_"), folders_, catalogue, "PC", identifiers_, grid, failureText);
+    ADD_FAILURE() << "the file opened";
+  } catch (const AppError& error) {
+    EXPECT_EQ(error.number, -2147467259);
+    EXPECT_TRUE(error.description.starts_with("Formato de base de datos no reconocido")) << error.description;
+  }
   EXPECT_EQ(grid.RowCount(), kHeadingRows);
-  EXPECT_EQ(openError.number, -2147467259);
-  EXPECT_TRUE(openError.description.starts_with("Formato de base de datos no reconocido")) << openError.description;
-  EXPECT_EQ(failureText, "antes");
+  EXPECT_EQ(failureText, "Error al abrir el archivo : " + CompanyPath("TsleRoto.md_"));
 }
 
 }  // namespace

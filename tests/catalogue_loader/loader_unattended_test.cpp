@@ -342,8 +342,8 @@ TEST_F(LoaderCommandLine, TheWindowsRemovalsGoToTheRecord) {
       // OK: the rescan finds no company, which it only tells.
       {"Elim_EMA",
        {"waitwindow", "command 301", "answer Yes", "answer Yes", "answer OK", "close"},
-       {"archivo " + CompanyFolder() + "TsleCuatro.md_: existía -> eliminado"},
-       {"Cinco", "Cuatro"},
+       {"archivo " + CompanyFolder() + "TsleCuatro.md_: existía -> eliminado", cuatro},  // its row goes with it
+       {"Cinco"},
        0},
       {"Quitar_EMA answered No", {"waitwindow", "command 302", "answer No", "close"}, {}, {"Cinco", "Cuatro"}, 0},
   };

@@ -3,7 +3,10 @@
 #include "catalogue_loader/frmEMS_Cargar.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,11 +114,16 @@ TEST_F(LoaderWindow, LoadShowsNewCompaniesTickedAndCatalogueCompaniesAsKnown) {
   GetWindowTextW(window_->handle(), caption, 64);
   EXPECT_EQ(Narrow(caption), kCaption);
   EXPECT_FALSE(window_->busy());
-  // The current row is the last one read: nothing further down.
-  EXPECT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero on", "Anterior on", "Siguiente off", "Ultimo off"}));
+  // The first company's name is the current cell: nothing above it.
+  EXPECT_EQ(grid().CurrentRow(), 3);
+  EXPECT_EQ(grid().CurrentColumn(), Column("EMS_NOM"));
+  EXPECT_EQ(grid().Cell(3, Column("EMS_NOM")).backColour, kYellow);
+  EXPECT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero off", "Anterior off", "Siguiente on", "Ultimo on"}));
+  // Each entry shows its shortcut key after a tab, as menus do.
   EXPECT_EQ(window_->tbarEMS().MenuTexts("Eliminar"),
-            (Texts{"Eliminar Empresa Seleccionada", "Remover la empresa seleccionada de la selección de empresas",
-                   "Remover los datos de la \"Selección de Empresas\""}));
+            (Texts{"Eliminar Empresa Seleccionada\tSupr",
+                   "Remover la empresa seleccionada de la selección de empresas\tCtrl+Supr",
+                   "Remover los datos de la \"Selección de Empresas\"\tCtrl+Mayús+Supr"}));
 }
 
 TEST_F(LoaderWindow, ClicksOnTheCheckColumnToggleTheMarkAndNothingElseDoes) {
@@ -432,7 +440,7 @@ TEST_F(LoaderWindow, ClearingTheCatalogueMarksEveryCompanyForImport) {
     ScriptedMessageBoxes boxes({IDNO});
     Command("Elim_EMS");
     EXPECT_EQ(boxes.Texts(), (Texts{"¿ Deseas eliminar TODOS los datos de la selección de empresas ?"}));
-    EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONERROR | MB_DEFBUTTON1));
+    EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2)) << "No preselected";
     EXPECT_EQ(CatalogueRows().size(), 1u);
   }
   ScriptedMessageBoxes boxes({IDYES});
@@ -542,6 +550,76 @@ TEST_F(RemovingACompany, ARowGoneSinceTheScanOrACatalogueThatRefusesIsReported) 
   EXPECT_EQ(CatalogueNames(), (Texts{"Beta", "Gamma"}));
 }
 
+// Elim_EMA on a company the catalogue names by its file: both go, the file first.
+TEST_F(RemovingACompany, DeletingACataloguedFileAlsoRemovesTheRowsThatNameIt) {
+  // A second row names the same file, spelt in capitals; a backup elsewhere has Beta's identifier.
+  RunOnCatalogue(install_.CataloguePath(),
+                 "INSERT INTO Empresas (NomEmpresa, GUID_EMS, Ubicacion) VALUES ('Beta bis', 'GUID-BETA-2', '" +
+                     ToUpper(CompanyPath("TsleBeta.md_")) + "')");
+  Select("TsleBeta.md_");
+  ScriptedMessageBoxes boxes({IDYES, IDYES});
+  Command("Elim_EMA");
+  ASSERT_EQ(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[0].text, "¿ Deseas eliminar físicamente el archivo seleccionado ?") << "names no file";
+  EXPECT_EQ(boxes.shown()[1].text,
+            "Archivo seleccionado : " + CompanyPath("TsleBeta.md_") +
+                "\r\nLa empresa Beta también se removerá de la selección de empresas."
+                "\r\nLa empresa Beta bis también se removerá de la selección de empresas."
+                "\r\nEl archivo eliminado no podrá recuperarse ¿ Deseas continuar con la eliminación física del "
+                "archivo seleccionado ?");
+  for (const ShownMessage& shown : boxes.shown())
+    EXPECT_EQ(shown.flags, static_cast<UINT>(MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2)) << shown.text;
+  EXPECT_FALSE(PathExists(CompanyPath("TsleBeta.md_")));
+  EXPECT_EQ(CatalogueNames(), (Texts{"Alfa", "Gamma"}));
+  EXPECT_EQ(ColumnOf(grid(), "EMS_ARCH"), (Texts{"TsleAlfa.md_", "TsleNueva.md_"})) << "scanned again";
+}
+
+TEST_F(RemovingACompany, ADeleteThatFailsOrIsRefusedRemovesNeitherFileNorRow) {
+  struct Case {
+    const char* name;
+    std::vector<int> answers;
+    bool held;
+    size_t shown;
+  } cases[] = {
+      {"No at the second question", {IDYES, IDNO}, false, 2},
+      {"a file in use", {IDYES, IDYES, IDOK, IDYES}, true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select("TsleBeta.md_");
+    std::optional<LockedFile> holder;
+    if (c.held) holder.emplace(CompanyPath("TsleBeta.md_"));
+    ScriptedMessageBoxes boxes(c.answers);
+    Command("Elim_EMA");
+    ASSERT_EQ(boxes.shown().size(), c.shown);
+    if (c.held) {
+      EXPECT_TRUE(boxes.shown()[2].text.starts_with("No se pudo eliminar el archivo : " + CompanyPath("TsleBeta.md_")))
+          << boxes.shown()[2].text;
+    }
+    holder.reset();
+    EXPECT_TRUE(PathExists(CompanyPath("TsleBeta.md_")));
+    EXPECT_EQ(CatalogueNames(), (Texts{"Alfa", "Beta", "Gamma"}));
+  }
+}
+
+TEST_F(RemovingACompany, ABackupWithACataloguedIdentifierLeavesTheCatalogueAlone) {
+  // The catalogue names Alfa's file in the company folder, not this copy of it.
+  ASSERT_TRUE(CopyFileW(Widen(CompanyPath("TsleAlfa.md_")).c_str(), Widen(elsewhere_.path() + "TslrEAlfa.md_").c_str(),
+                        TRUE));
+  SetFolderDialogFunction([&](HWND, const std::string&, const std::string&) { return elsewhere_.path(); });
+  Command("Explorar");
+  ASSERT_EQ(CellOf(grid(), RowOfFile(grid(), "TslrEAlfa.md_"), "EMS_INC_CAT"), "En Catálogo");
+  Select("TslrEAlfa.md_");
+  ScriptedMessageBoxes boxes({IDYES, IDYES, IDOK});
+  Command("Elim_EMA");
+  ASSERT_GE(boxes.shown().size(), 2u);
+  EXPECT_EQ(boxes.shown()[1].text, "Archivo seleccionado : " + elsewhere_.path() +
+                                       "TslrEAlfa.md_\r\nEl archivo eliminado no podrá recuperarse ¿ Deseas continuar "
+                                       "con la eliminación física del archivo seleccionado ?");
+  EXPECT_FALSE(PathExists(elsewhere_.path() + "TslrEAlfa.md_"));
+  EXPECT_EQ(CatalogueNames(), (Texts{"Alfa", "Beta", "Gamma"}));
+}
+
 TEST_F(LoaderWindow, ACommandThatFailsUnexpectedlyEndsTheProgramOverItsWindow) {
   AddCompanies({"TsleA.md_"}, elsewhere_.path());
   struct Case {
@@ -608,7 +686,7 @@ TEST_F(LoaderWindow, EveryRebuildOfTheGridSetsTheToolbar) {
     UseCatalogue({});  // the last window closed it
     folders_.scan = CompanyFolder();
     ASSERT_EQ(Open(), Texts{});
-    ASSERT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero on", "Anterior on", "Siguiente off", "Ultimo off"}));
+    ASSERT_EQ(NavigationStates(), (Texts{"Guardar on", "Primero off", "Anterior off", "Siguiente on", "Ultimo on"}));
     SetFolderDialogFunction([&](HWND, const std::string&, const std::string&) { return chosen.path(); });
     ScriptedMessageBoxes boxes(c.brokenFile ? std::vector<int>{IDNO} : std::vector<int>{});
     Command("Explorar");
@@ -641,6 +719,102 @@ TEST_F(LoaderWindow, OnlyTheCurrentCellIsEverHighlighted) {
   ClickCell(4, name);
   Command("Ord_as");
   EXPECT_EQ(highlighted(), below);
+}
+
+TEST_F(LoaderWindow, TheKeysAndClicksPassOverTheDividers) {
+  AddCompanies({"TsleA.md_", "TsleB.md_"}, CompanyFolder());
+  ASSERT_EQ(Open(), Texts{});
+  const int name = Column("EMS_NOM"), file = Column("EMS_ARCH"), state = Column("EMS_INC_CAT");
+  for (WPARAM key : {VK_RIGHT, VK_RIGHT, VK_RIGHT}) PressKey(key);
+  EXPECT_EQ(grid().CurrentColumn(), state) << "over the divider after the file";
+  PressKey(VK_LEFT);
+  EXPECT_EQ(grid().CurrentColumn(), file);
+  ClickCell(4, file + 1);  // the divider itself
+  EXPECT_EQ(grid().CurrentRow(), 3);
+  EXPECT_EQ(grid().CurrentColumn(), file);
+  PressKey(VK_END);
+  EXPECT_EQ(grid().CurrentColumn(), Column("EMS_DEC_ULTIMA"));
+  PressKey(VK_HOME);
+  EXPECT_EQ(grid().CurrentColumn(), name);
+}
+
+// Whether any shown cell of the grid, headings included, has its text cut.
+std::vector<std::string> CutTexts(frmEMS_Cargar& window, const std::vector<int>& columns) {
+  std::vector<std::string> cut;
+  ui::GridModel& grid = window.grid();
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    if (grid.RowHeight(row) == 0) continue;
+    for (int column : columns)
+      if (window.grdEMS().TextIsCut(row, column)) cut.push_back(grid.Text(row, column));
+  }
+  return cut;
+}
+
+TEST_F(LoaderWindow, TheColumnsShowTheirTextsWholeUseTheWindowAndKeepTheWidthsTheUserSets) {
+  sample::CreateCompanyFile(CompanyPath("TsleEsperanza.md_"),
+                            {.name = "Abarrotes La Esperanza, S.A. de C.V.", .invoices = {{"A", 3}}});
+  sample::CreateCompanyFile(CompanyPath("TsleConocida.md_"), {.name = "Conocida", .guid = "GUID-CONOCIDA"});
+  UseCatalogue({.companies = {{"Conocida", "GUID-CONOCIDA", CompanyPath("TsleConocida.md_")}}});
+  ASSERT_EQ(Open(), Texts{});
+  const std::vector<int> designed = {0, 0, 0, 3000, 2000, 1300, 120, 1000, 500, 1200, 120, 900, 3000};
+  std::vector<int> shown;
+  for (int column = 3; column < grid().ColumnCount(); ++column)
+    if (!IsDivider(grid().Text(kKeyRow, column))) shown.push_back(column);
+  auto totalPixels = [&] {
+    int total = 0;
+    for (int column = 0; column < grid().ColumnCount(); ++column) total += ui::TwipsToPixelsX(grid().ColumnWidth(column));
+    return total;
+  };
+  auto viewPixels = [&] { return static_cast<int>(std::lround(window_->grdEMS().ViewWidth() / ui::TwipsPerPixelX())); };
+
+  // A wide window: every text whole, no column below its designed width, the name and the
+  // location widened to fill the grid.
+  SizeClient(1200, 500);
+  EXPECT_EQ(CutTexts(*window_, shown), Texts{});
+  for (int column = 0; column < grid().ColumnCount(); ++column)
+    EXPECT_GE(ui::TwipsToPixelsX(grid().ColumnWidth(column)), ui::TwipsToPixelsX(designed[column])) << column;
+  EXPECT_GT(grid().ColumnWidth(Column("EMS_NOM")), 3000);
+  EXPECT_GT(grid().ColumnWidth(Column("EMS_UBIC")), 2000);
+  EXPECT_EQ(totalPixels(), viewPixels());
+
+  // A narrow one: the location (a long folder) is cut; the states, marks and years stay whole.
+  SizeClient(700, 500);
+  const Texts cut = CutTexts(*window_, shown);
+  EXPECT_NE(std::find(cut.begin(), cut.end(), CompanyFolder()), cut.end()) << "the folder is cut";
+  EXPECT_EQ(CutTexts(*window_, {Column("EMS_INC_CAT"), Column("EMS_IMP_CAT2"), Column("EMS_DEC_EJER")}), Texts{});
+  EXPECT_EQ(totalPixels(), viewPixels()) << "the grid fits its window";
+
+  // A width the user drags stays when the window changes.
+  const int year = Column("EMS_DEC_EJER");
+  const RECT heading = window_->grdEMS().CellArea(1, year);
+  const int y = (heading.top + heading.bottom) / 2;
+  SendMessageW(window_->grdEMS().handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(heading.right, y));
+  SendMessageW(window_->grdEMS().handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(heading.right + 30, y));
+  SendMessageW(window_->grdEMS().handle(), WM_LBUTTONUP, 0, MAKELPARAM(heading.right + 30, y));
+  const int dragged = grid().ColumnWidth(year);
+  SizeClient(1100, 500);
+  EXPECT_EQ(grid().ColumnWidth(year), dragged);
+  EXPECT_EQ(totalPixels(), viewPixels()) << "the others fill the rest";
+}
+
+TEST_F(LoaderWindow, ANarrowWindowWrapsTheToolbarAboveTheGrid) {
+  Open();  // on an empty folder
+  SizeClient(260, 500);
+  HWND bar = window_->tbarEMS().handle();
+  RECT inside;
+  GetClientRect(bar, &inside);
+  EXPECT_GT(inside.bottom, ui::TwipsToPixelsY(720)) << "more than one row";
+  for (int command = 201; command <= 210; ++command) {
+    RECT button = {};
+    ASSERT_TRUE(SendMessageW(bar, TB_GETRECT, command, reinterpret_cast<LPARAM>(&button))) << command;
+    EXPECT_LE(button.right, inside.right) << command;
+    EXPECT_LE(button.bottom, inside.bottom) << command;
+  }
+  EXPECT_GE(GridPlace().top, inside.bottom) << "the grid below the toolbar";
+  SizeClient(1000, 500);
+  GetClientRect(bar, &inside);
+  EXPECT_EQ(inside.bottom, ui::TwipsToPixelsY(720)) << "one row again";
+  EXPECT_EQ(GridPlace().top, ui::TwipsToPixelsY(800));
 }
 
 }  // namespace

@@ -415,16 +415,18 @@ TEST_F(LoaderOnJet, ACompanyFileTheMainProgramHoldsCanBeSkippedWithTheSystemsRea
   for (const std::string& call : ado_.NamedTexts({"Open"})) EXPECT_EQ(call.find("TsleB.md_"), std::string::npos) << call;
 }
 
-TEST_F(LoaderOnJet, ScanReportsAdoErrorsWithTheStepUnderWay) {
+TEST_F(LoaderOnJet, ScanAsksAboutAdoErrorsWithTheStepUnderWay) {
   struct Case {
     const char* name;
     Database script;
     ScanOutcome outcome;
     std::string message;  // %s: the file's path
   } cases[] = {
+      // A file that opens but cannot be read is asked about as one that does not open.
       {"company file without its general-data row", CompanyScript(FieldValue::Null(), "Beta", {}, false),
-       ScanOutcome::Abandoned,
-       "Error al cargar los datos del archivo : %s\r\n" + kNoCurrentRecord},
+       ScanOutcome::Completed,
+       "Error al cargar los datos del archivo : %s\r\n" + kNoCurrentRecord +
+           "\r\n¿ Deseas ignorar la empresa actual y continuar con los demás archivos localizados ?"},
       {"company file keyed with another password",
        [] {
          Database d = CompanyScript(Text("G-B"), "Beta", {});

@@ -41,6 +41,20 @@ RobotRun ReadRobotLog(const std::string& text) {
       run.focused.push_back(std::atoi(fields[1].c_str()));
       continue;
     }
+    if (fields[0] == "cell" && fields.size() >= 7) {
+      fields.resize(8);
+      auto number = [&](int i) { return std::atoi(fields[i].c_str()); };
+      run.cells.push_back({number(1), number(2), {number(3), number(4), number(5), number(6)}, fields[7]});
+      continue;
+    }
+    if (fields[0] == "current" && fields.size() >= 3) {
+      run.current.push_back({std::atoi(fields[1].c_str()), std::atoi(fields[2].c_str())});
+      continue;
+    }
+    if (fields[0] == "tooltip" && fields.size() >= 2) {
+      run.tooltips.push_back(fields[1]);
+      continue;
+    }
     if (fields[0] == "exit" && fields.size() > 1) run.programExitCode = std::atoi(fields[1].c_str());
     std::string event = fields[0];
     for (size_t i = 1; i < fields.size(); ++i) event += "\t" + fields[i];

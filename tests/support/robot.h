@@ -32,12 +32,22 @@ struct RobotControl {
   std::string text;
 };
 
+// What a `readcell` step saw: where the grid draws the cell (empty when not shown), its text.
+struct RobotCell {
+  int row = 0, column = 0;
+  RECT area = {};
+  std::string text;
+};
+
 struct RobotRun {
   int robotExitCode = -1;    // a uirobot::ExitCode; -1 when the robot itself did not end
   int programExitCode = -1;  // -1 when the log has no exit line
   std::vector<RobotDialog> dialogs;
   std::vector<RobotControl> controls;  // in the order read
   std::vector<int> focused;  // what each `waitfocus` step saw: a control id
+  std::vector<RobotCell> cells;  // what each `readcell` step saw
+  std::vector<std::pair<int, int>> current;  // what each `waitcurrent` step saw: row, column
+  std::vector<std::string> tooltips;  // what each `hovercell` or `hoverbutton` step saw
   std::vector<std::string> windows;  // each visible top-level window seen, dialogs too: "title (class)"
   std::vector<std::string> events;  // every other log line, fields unescaped and joined by TAB
   std::string log;                  // the whole log, for failure messages

@@ -212,15 +212,16 @@ TEST_F(RobotTest, PressesToolbarButtonsAndReadsThem) {
 
 TEST_F(RobotTest, ClicksAndTypesWithTheRealMouseAndKeyboard) {
   RobotRun run = Run({"window"}, {"mouse 107 2", "mousepress 106 300 1", "mousepress 106 301 1", "focus 107",
-                                  "waitfocus 107", "keyboard Shift+Down", "wait 300", "close"});
+                                  "waitfocus 107", "keyboard Shift+Down", "keyboard Ctrl+Shift+a", "wait 300", "close"});
 
   ASSERT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
   const std::string middle = std::to_string((kPadArea.right - kPadArea.left) / 2) + " " +
                              std::to_string((kPadArea.bottom - kPadArea.top) / 2);
   EXPECT_THAT(Lines(kEventsFile),
               ElementsAre("down " + middle, "up " + middle, "down " + middle, "up " + middle, "toolbar 300",
-                          "keydown 16", "keydown 40", "keyup 40", "keyup 16"))
-      << "two clicks, the disabled toolbar button does nothing, the key with Shift around it";
+                          "keydown 16", "keydown 40", "keyup 40", "keyup 16", "keydown 16", "keydown 17", "keydown 65",
+                          "keyup 65", "keyup 17", "keyup 16"))
+      << "two clicks, the disabled toolbar button does nothing, the keys with Shift and Ctrl around them";
   EXPECT_THAT(run.focused, ElementsAre(kPad));
 }
 
@@ -245,8 +246,10 @@ TEST_F(RobotTest, FailsOnAButtonTheToolbarLacks) {
 }
 
 TEST_F(RobotTest, RefusesKeysAndClicksItCannotMake) {
-  // Shift is held only by the real keyboard; a mouse step clicks at least once.
-  for (const char* step : {"key 107 Shift+Down", "keyboard Ctrl+Down", "mouse 107 0", "mousepress 106 300 0"}) {
+  // Keys are held only by the real keyboard, and only Ctrl, Shift and Alt; a mouse step clicks at
+  // least once.
+  for (const char* step : {"key 107 Shift+Down", "keyboard Win+Down", "keyboard Ctrl+", "keyboard Ctrl+Shift",
+                           "mouse 107 0", "mousepress 106 300 0"}) {
     RobotRun run = Run({"window"}, {step, "close"});
     EXPECT_EQ(run.robotExitCode, uirobot::kCannotRun) << run.log;
     EXPECT_THAT(run.events, ElementsAre("error\tscript line 1: cannot read \"" + std::string(step) + "\""));

@@ -487,7 +487,7 @@ int NextInTabOrder(int id) {
   return at + 1 == std::end(order) ? order[0] : *(at + 1);
 }
 
-TEST_F(TypeChangerProgram, EnterPressesOnlyTheFocusedButtonAndEscapeCancels) {
+TEST_F(TypeChangerProgram, EnterPressesOnlyTheFocusedButtonEscapeCancelsAndAccessLettersPressTheirs) {
   struct Case {
     const char* name;
     int focus;  // 0: the focus the window gives itself when it opens
@@ -501,6 +501,9 @@ TEST_F(TypeChangerProgram, EnterPressesOnlyTheFocusedButtonAndEscapeCancels) {
       {"Enter on Aplicar Cambios", Form::kCmdOK, "Enter", true, true},
       {"Enter on Cancelar", Form::kCmdSalir, "Enter", false, true},
       {"Escape", Form::kCbTipoInst, "Escape", false, true},
+      // The buttons' access letters, wherever the focus is.
+      {"Alt+A, Aplicar Cambios", Form::kCbTipoInst, "Alt+A", true, true},
+      {"Alt+C, Cancelar", Form::kTbUbic, "Alt+C", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

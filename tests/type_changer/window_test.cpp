@@ -189,9 +189,9 @@ TEST_F(TypeChangerWindow, TheWindowAsDesigned) {
                                 Placed{Form::kTbTipoInstAct, "SERVIDOR", {200, 7, 460, 28}},
                                 Placed{Form::kCbTipoInst, "SERVIDOR", {200, 28, 460, 50}},
                                 Placed{Form::kTbUbic, location_.c_str(), {200, 50, 460, 71}},
-                                Placed{Form::kCmdOK, "Aplicar Cambios", {7, 80, 154, 147}},
-                                Placed{Form::kCmdSalir, "Cancelar", {153, 80, 300, 147}},
-                                Placed{Form::kCmdUbic, "Cambiar ubicación", {327, 80, 460, 147}}}) {
+                                Placed{Form::kCmdOK, "&Aplicar Cambios", {7, 80, 154, 147}},
+                                Placed{Form::kCmdSalir, "&Cancelar", {153, 80, 300, 147}},
+                                Placed{Form::kCmdUbic, "Cambiar &ubicación", {327, 80, 460, 147}}}) {
     SCOPED_TRACE(control.text);
     HWND window = form->Control(control.id);
     EXPECT_EQ(ui::ControlText(window), control.text);

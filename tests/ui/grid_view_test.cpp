@@ -6,7 +6,13 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
+#include <commctrl.h>
+
+#include "base/text.h"
+
+#include "ui/pending_events.h"
 #include "ui/twips.h"
 
 namespace {
@@ -38,6 +44,7 @@ class GridViewTest : public ::testing::Test {
     Resize(400, 200);
     view_->onEnterCell = [this] { entered_.push_back({model_.CurrentRow(), model_.CurrentColumn()}); };
     view_->onClick = [this] { ++clicks_; };
+    view_->onColumnResized = [this](int column) { resized_.push_back(column); };
   }
   void TearDown() override {
     view_.reset();
@@ -76,8 +83,28 @@ class GridViewTest : public ::testing::Test {
   HWND parent_ = nullptr;
   std::unique_ptr<GridView> view_;
   std::vector<std::pair<int, int>> entered_;
+  std::vector<int> resized_;
   int clicks_ = 0;
 };
+
+// The visible tooltips of this thread and their texts.
+std::vector<std::string> ShownTips() {
+  std::vector<std::string> texts;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) {
+        wchar_t className[64] = {};
+        GetClassNameW(window, className, 64);
+        if (lstrcmpiW(className, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(window)) {
+          wchar_t text[512] = {};
+          GetWindowTextW(window, text, 512);
+          reinterpret_cast<std::vector<std::string>*>(data)->push_back(Narrow(text));
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
 
 TEST_F(GridViewTest, PlacesCellsAfterTheFixedOnesAndLeavesOutHiddenOnes) {
   const int width = Px(1500), height = ui::TwipsToPixelsY(300);
@@ -199,6 +226,94 @@ TEST_F(GridViewTest, DraggingAHeadingBorderResizesItsColumn) {
   SendMessageW(view_->handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, y));
   SendMessageW(view_->handle(), WM_LBUTTONUP, 0, MAKELPARAM(40, y));
   EXPECT_EQ(model_.ColumnWidth(0), 0);
+}
+
+TEST_F(GridViewTest, KeysAndClicksPassOverSkippedColumns) {
+  model_.SetColumnSkipped(3, true);
+  Click(Centre(4, 2));
+  SendMessageW(view_->handle(), WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(model_.CurrentColumn(), 4);
+  SendMessageW(view_->handle(), WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_EQ(model_.CurrentColumn(), 2);
+  Click(Centre(5, 3));
+  EXPECT_EQ(model_.CurrentRow(), 4) << "a click on a skipped column moves nothing";
+  EXPECT_EQ(model_.CurrentColumn(), 2);
+  EXPECT_EQ(clicks_, 1);
+  model_.SetColumnSkipped(2, true);
+  SendMessageW(view_->handle(), WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(model_.CurrentColumn(), 4) << "the first column the user can make current";
+}
+
+TEST_F(GridViewTest, ACutTextShowsWholeInATooltipAndADoubleClickFitsItsColumn) {
+  const std::string whole = "Abarrotes La Esperanza del Norte y del Sur, Sociedad Anónima de Capital Variable";
+  model_.SetText(5, 3, whole);
+  model_.SetText(6, 3, "Corta");
+  view_->ModelChanged();
+  EXPECT_TRUE(view_->TextIsCut(5, 3));
+  EXPECT_FALSE(view_->TextIsCut(6, 3));
+
+  // The pointer rests on the short text, then on the long one, then leaves the grid.
+  auto restOn = [&](int row, int column) {
+    SendMessageW(view_->handle(), WM_MOUSEMOVE, 0, MAKELPARAM(Centre(row, column).x, Centre(row, column).y));
+    // The tip comes after the system's hover time: wait for it, or for twice that.
+    UINT rest = 400;
+    SystemParametersInfoW(SPI_GETMOUSEHOVERTIME, 0, &rest, 0);
+    const DWORD until = GetTickCount() + 2 * rest + 500;
+    while (ShownTips().empty() && GetTickCount() < until) {
+      ui::ProcessPendingEvents();
+      Sleep(20);
+    }
+  };
+  restOn(6, 3);
+  EXPECT_TRUE(ShownTips().empty()) << "a whole text needs no tooltip";
+  restOn(5, 3);
+  EXPECT_EQ(ShownTips(), std::vector<std::string>{whole});
+  SendMessageW(view_->handle(), WM_MOUSEMOVE, 0, MAKELPARAM(Centre(6, 3).x, Centre(6, 3).y));
+  EXPECT_TRUE(ShownTips().empty()) << "another cell: the tip goes";
+  restOn(5, 3);
+  EXPECT_EQ(ShownTips(), std::vector<std::string>{whole}) << "and comes again";
+  SendMessageW(view_->handle(), WM_MOUSEMOVE, 0, MAKELPARAM(395, 195));  // beyond the cells
+  EXPECT_TRUE(ShownTips().empty());
+
+  // A double click on the heading border at the column's right edge fits it to its widest text.
+  const RECT heading = view_->CellArea(1, 3);
+  const LPARAM border = MAKELPARAM(heading.right, (heading.top + heading.bottom) / 2);
+  SendMessageW(view_->handle(), WM_LBUTTONDOWN, MK_LBUTTON, border);
+  SendMessageW(view_->handle(), WM_LBUTTONUP, 0, border);
+  SendMessageW(view_->handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, border);
+  SendMessageW(view_->handle(), WM_LBUTTONUP, 0, border);
+  EXPECT_EQ(model_.ColumnWidth(3), view_->ContentWidth(3));
+  EXPECT_GT(model_.ColumnWidth(3), 1500);
+  EXPECT_FALSE(view_->TextIsCut(5, 3));
+  EXPECT_EQ(resized_, std::vector<int>{3}) << "the double click; the click before it changed nothing";
+  EXPECT_EQ(clicks_, 0) << "no cell was clicked";
+  // A double click on a cell is a second click.
+  SendMessageW(view_->handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(Centre(6, 2).x, Centre(6, 2).y));
+  SendMessageW(view_->handle(), WM_LBUTTONUP, 0, MAKELPARAM(Centre(6, 2).x, Centre(6, 2).y));
+  SendMessageW(view_->handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(Centre(6, 2).x, Centre(6, 2).y));
+  SendMessageW(view_->handle(), WM_LBUTTONUP, 0, MAKELPARAM(Centre(6, 2).x, Centre(6, 2).y));
+  EXPECT_EQ(clicks_, 2);
+}
+
+TEST_F(GridViewTest, TellsWhereItDrawsACellByMessage) {
+  RECT area = {};
+  EXPECT_TRUE(SendMessageW(view_->handle(), ui::kGridGetCellArea, MAKEWPARAM(3, 4), reinterpret_cast<LPARAM>(&area)));
+  const RECT drawn = view_->CellArea(3, 4);
+  EXPECT_TRUE(EqualRect(&area, &drawn));
+  EXPECT_FALSE(SendMessageW(view_->handle(), ui::kGridGetCellArea, MAKEWPARAM(3, 0), reinterpret_cast<LPARAM>(&area)))
+      << "a hidden column is not shown";
+}
+
+TEST_F(GridViewTest, ABoldTextThatFitsOnlyInTheRegularWeightIsShownWhole) {
+  model_.SetText(5, 3, "Abarrotes La Esperanza, S.A. de C.V.");
+  model_.SetColumnWidth(3, view_->ContentWidth(3));  // just room for the regular weight
+  model_.Cell(5, 3).bold = true;                      // as a highlight makes it
+  view_->ModelChanged();
+  EXPECT_FALSE(view_->TextIsCut(5, 3)) << "drawn regular, whole";
+  model_.SetColumnWidth(3, model_.ColumnWidth(3) - static_cast<int>(ui::TwipsPerPixelX()) - 1);
+  EXPECT_TRUE(view_->TextIsCut(5, 3)) << "a pixel less: cut in either weight";
+  model_.SetColumnWidth(3, view_->ContentWidth(3));  // measured bold now
+  EXPECT_FALSE(view_->TextIsCut(5, 3));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "tools/uirobot/real_input.h"
 
+#include <iterator>
+#include <utility>
 #include <vector>
+
+#include "tools/uirobot/script.h"
 
 namespace uirobot {
 
@@ -59,16 +63,25 @@ bool ClickWithMouse(HWND window, POINT point, int clicks, std::string& error) {
   return Send(inputs, error);
 }
 
-bool PressKeyOnKeyboard(HWND mainWindow, int virtualKey, bool shift, std::string& error) {
+bool PressKeyOnKeyboard(HWND mainWindow, int virtualKey, int held, std::string& error) {
   if (GetForegroundWindow() != mainWindow && GetForegroundWindow() != GetLastActivePopup(mainWindow)) {
     SetForegroundWindow(mainWindow);
     Sleep(kForegroundMilliseconds);
   }
+  const std::pair<int, int> holdable[] = {{kHoldShift, VK_SHIFT}, {kHoldControl, VK_CONTROL}, {kHoldAlt, VK_MENU}};
   std::vector<INPUT> inputs;
-  if (shift) inputs.push_back(KeyInput(VK_SHIFT, false));
+  for (const auto& [bit, key] : holdable)
+    if (held & bit) inputs.push_back(KeyInput(key, false));
   inputs.push_back(KeyInput(virtualKey, false));
   inputs.push_back(KeyInput(virtualKey, true));
-  if (shift) inputs.push_back(KeyInput(VK_SHIFT, true));
+  for (auto it = std::rbegin(holdable); it != std::rend(holdable); ++it)
+    if (held & it->first) inputs.push_back(KeyInput(it->second, true));
+  return Send(inputs, error);
+}
+
+bool MovePointer(HWND window, POINT point, std::string& error) {
+  ClientToScreen(window, &point);
+  std::vector<INPUT> inputs = {MouseInput(point, 0)};
   return Send(inputs, error);
 }
 

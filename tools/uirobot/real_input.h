@@ -17,9 +17,12 @@ bool ClickWithMouse(HWND window, POINT point, int clicks, std::string& error);
 // The middle of the window's client area.
 POINT MiddleOf(HWND window);
 
-// Presses and releases a key, with Shift held down around it when `shift`. The program's
-// window is brought to the front first, since keys go to the foreground window's focus.
-bool PressKeyOnKeyboard(HWND mainWindow, int virtualKey, bool shift, std::string& error);
+// Presses and releases a key, with the keys `held` (kHoldShift, kHoldControl, kHoldAlt of
+// script.h) held down around it. The program's window is brought to the front first, since keys
+// go to the foreground window's focus.
+bool PressKeyOnKeyboard(HWND mainWindow, int virtualKey, int held, std::string& error);
+// Moves the pointer to `point` of the window's client area, pressing nothing.
+bool MovePointer(HWND window, POINT point, std::string& error);
 
 // The id of the window's control that has the keyboard focus; 0 when none of them has it.
 int FocusedControl(HWND window);

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "tools/uirobot/dialog_reader.h"
 #include "tools/uirobot/folder_dialog.h"
+#include "tools/uirobot/grid_actions.h"
 #include "tools/uirobot/real_input.h"
 #include "tools/uirobot/toolbar_actions.h"
 #include "tools/uirobot/window_actions.h"
@@ -182,13 +183,16 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
   if (step.kind == StepKind::Click || step.kind == StepKind::Select || step.kind == StepKind::Focus ||
       step.kind == StepKind::Type || step.kind == StepKind::Read || step.kind == StepKind::ClickAt ||
       step.kind == StepKind::Key || step.kind == StepKind::Press || step.kind == StepKind::ReadButton ||
-      step.kind == StepKind::Mouse || step.kind == StepKind::MousePress) {
+      step.kind == StepKind::Mouse || step.kind == StepKind::MousePress || step.kind == StepKind::ClickCell ||
+      step.kind == StepKind::ReadCell || step.kind == StepKind::WaitCurrent || step.kind == StepKind::HoverCell ||
+      step.kind == StepKind::HoverButton) {
     control = FindControl(window, step.id);
     if (control == nullptr) return Progress::NotYet;
   }
   // What a picture or a read shows must be the state after the command under way: wait until
   // the program's window thread is free again (a modal box's loop answers too).
-  if ((step.kind == StepKind::Screenshot || step.kind == StepKind::Read || step.kind == StepKind::ReadButton) &&
+  if ((step.kind == StepKind::Screenshot || step.kind == StepKind::Read || step.kind == StepKind::ReadButton ||
+       step.kind == StepKind::ReadCell || step.kind == StepKind::ClickCell) &&
       !Answers(window))
     return Progress::NotYet;
   std::string error;
@@ -235,7 +239,7 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
       break;
     }
     case StepKind::Keyboard:
-      if (!PressKeyOnKeyboard(window, step.number, step.second != 0, error)) return Fault(step, error);
+      if (!PressKeyOnKeyboard(window, step.number, step.second, error)) return Fault(step, error);
       break;
     case StepKind::WaitFocus: {
       // Real keys are handled after the step that pressed them: wait for the focus to arrive.
@@ -248,6 +252,45 @@ Robot::Progress Robot::ActOnMainWindow(const Step& step) {
       const ControlState state = ReadControl(control);
       log_.Event({"control", std::to_string(step.id), state.shown ? "shown" : "hidden",
                   state.enabled ? "enabled" : "disabled", state.text});
+      break;
+    }
+    case StepKind::ClickCell: {
+      POINT middle;
+      if (!GridCellMiddle(control, step.number, step.second, middle, error)) return Fault(step, error);
+      ClickAt(control, middle.x, middle.y);
+      break;
+    }
+    case StepKind::ReadCell: {
+      GridCellState cell;
+      if (!ReadGridCell(control, step.number, step.second, cell, error)) return Fault(step, error);
+      log_.Event({"cell", std::to_string(step.number), std::to_string(step.second), std::to_string(cell.area.left),
+                  std::to_string(cell.area.top), std::to_string(cell.area.right), std::to_string(cell.area.bottom),
+                  cell.text});
+      break;
+    }
+    case StepKind::WaitCurrent: {
+      int row = 0, column = 0;
+      if (!ReadCurrentCell(control, row, column, error)) return Fault(step, error);
+      if (row != step.number || column != step.second) return Progress::NotYet;
+      log_.Event({"current", std::to_string(row), std::to_string(column)});
+      break;
+    }
+    case StepKind::HoverCell:
+    case StepKind::HoverButton: {
+      POINT middle;
+      const bool found = step.kind == StepKind::HoverCell
+                             ? GridCellMiddle(control, step.number, step.second, middle, error)
+                             : ToolbarButtonMiddle(control, step.number, middle, error);
+      if (!found) return Fault(step, error);
+      // The pointer rests there; only what else moves it is undone.
+      POINT there = middle, now = {};
+      ClientToScreen(control, &there);
+      if ((!GetCursorPos(&now) || now.x != there.x || now.y != there.y) && !MovePointer(control, middle, error))
+        return Fault(step, error);
+      std::string text;
+      if (!VisibleTooltipText(program_.VisibleWindows(), text) || text == lastTooltip_) return Progress::NotYet;
+      lastTooltip_ = text;
+      log_.Event({"tooltip", text});
       break;
     }
     case StepKind::Answer:

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tools/uirobot/robot_log.h"
@@ -67,6 +68,7 @@ class Robot {
   std::set<HWND> recorded_;  // dialogs seen (logged and pressed, or held), while they exist
   std::vector<HeldDialog> held_;  // dialogs `waitdialog` left open, oldest first
   FolderDialogUnderWay folder_;  // the folder dialog the step under way is answering
+  std::string lastTooltip_;  // the text of the tooltip logged last
   bool stepBegun_ = false;
   DWORD stepBegan_ = 0;
   ExitCode result_ = kSucceeded;

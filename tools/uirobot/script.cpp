@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -45,9 +46,15 @@ const StepSyntax kSyntax[] = {
     {"keyboard", StepKind::Keyboard, Arguments::Key},
     {"waitfocus", StepKind::WaitFocus, Arguments::Id},
     {"waitfile", StepKind::WaitFile, Arguments::Text},
+    {"clickcell", StepKind::ClickCell, Arguments::IdAndPoint},
+    {"readcell", StepKind::ReadCell, Arguments::IdAndPoint},
+    {"waitcurrent", StepKind::WaitCurrent, Arguments::IdAndPoint},
+    {"hovercell", StepKind::HoverCell, Arguments::IdAndPoint},
+    {"hoverbutton", StepKind::HoverButton, Arguments::IdAndNumber},
 };
 
-constexpr const char* kShift = "Shift+";
+// The keys a `keyboard` step may hold down, written before its key.
+const std::pair<const char*, int> kHeldKeys[] = {{"Shift+", kHoldShift}, {"Ctrl+", kHoldControl}, {"Alt+", kHoldAlt}};
 
 const std::pair<const char*, int> kButtonNames[] = {
     {"OK", IDOK}, {"Cancel", IDCANCEL}, {"Abort", IDABORT}, {"Retry", IDRETRY},
@@ -88,7 +95,18 @@ bool ReadKey(const std::string& word, int& key) {
       return true;
     }
   }
-  return ReadNumber(word, key) && key > 0 && key < 256;
+  // A letter or a digit is its own virtual-key code (the capital letter).
+  if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) {
+    key = std::toupper(static_cast<unsigned char>(word[0]));
+    return true;
+  }
+  int function = 0;
+  if (word.size() >= 2 && (word[0] == 'F' || word[0] == 'f') && ReadNumber(word.substr(1), function) && function >= 1 &&
+      function <= 12) {
+    key = VK_F1 + function - 1;
+    return true;
+  }
+  return ReadNumber(word, key) && key > 9 && key < 256;
 }
 
 // Splits off the first blank-separated word; `rest` is what follows the one blank after it.
@@ -134,8 +152,17 @@ bool ReadArguments(Arguments arguments, const std::string& text, Step& step) {
       step.text = text;
       return !text.empty();
     case Arguments::Key: {
-      step.second = StartsWithIgnoringCase(word, kShift) ? 1 : 0;
-      return rest.empty() && ReadKey(word.substr(step.second ? std::string(kShift).size() : 0), step.number);
+      step.second = 0;
+      for (bool held = true; held;) {
+        held = false;
+        for (const auto& [prefix, bit] : kHeldKeys) {
+          if (!StartsWithIgnoringCase(word, prefix) || word.size() == std::string(prefix).size()) continue;
+          step.second |= bit;
+          word = word.substr(std::string(prefix).size());
+          held = true;
+        }
+      }
+      return rest.empty() && ReadKey(word, step.number);
     }
   }
   return false;

@@ -28,11 +28,24 @@
 //                                 or a virtual-key code
 //   press <toolbar id> <command>  press a toolbar button with the mouse (a disabled one does nothing)
 //   readbutton <toolbar id> <command>  log what a toolbar button shows: caption, shown, enabled
+//   clickcell <grid id> <row> <column>  left mouse click in the middle of a grid's cell, where
+//                                 the grid draws it
+//   readcell <grid id> <row> <column>  log where a grid draws the cell (its area in the grid's
+//                                 client area, empty when not shown) and its text
+//   waitcurrent <grid id> <row> <column>  wait until that cell is the grid's current one, then log
+//                                 its row and column (keys are handled after the step that
+//                                 pressed them: this waits for their effect)
 // With the real mouse and keyboard (the system's input, through the program's message loop, to
 // what lies under the pointer or has the focus; a disabled or covered window gets nothing):
 //   mouse <control id> <clicks>   click the middle of a control `clicks` times, all at once
 //   mousepress <toolbar id> <command> <clicks>  the same on a toolbar button
-//   keyboard <key>                press a key (names as for `key`), "Shift+" before it holds Shift
+//   keyboard <key>                press a key (names as for `key`, or a letter, digit or F1 to F12);
+//                                 "Ctrl+", "Shift+" and "Alt+" before it hold those keys
+//   hovercell <grid id> <row> <column>  rest the pointer on the middle of a grid's cell until the
+//                                 program shows a tooltip with a text other than the one logged
+//                                 last, then log its text (the pointer is put back there when
+//                                 anything else moves it meanwhile)
+//   hoverbutton <toolbar id> <command>  the same on a toolbar button
 //   waitfocus <control id>        wait until that control of the main window has the focus, then
 //                                 log its id
 #pragma once
@@ -45,16 +58,21 @@ namespace uirobot {
 enum class StepKind {
   Answer, Click, Command, Select, Focus, Type, Wait, WaitWindow, Screenshot, Close, Folder, Read, ClickAt, Key, Press,
   ReadButton, WindowShot, DialogShot, WaitDialog, Mouse, MousePress, Keyboard, WaitFocus, WaitFile,
+  ClickCell, ReadCell, WaitCurrent, HoverCell, HoverButton,
 };
+
+// The keys a `keyboard` step holds down, in Step::second.
+inline constexpr int kHoldShift = 1, kHoldControl = 2, kHoldAlt = 4;
 
 struct Step {
   StepKind kind = StepKind::Wait;
   int line = 0;          // line number in the script, for the log
   std::string source;    // the line as written
   int id = 0;            // button, control or command id (a toolbar's for press and readbutton)
-  int number = 0;        // entry index, milliseconds, x of a point, virtual-key code, toolbar command
-                         // or clicks
-  int second = 0;        // y of a point, clicks on a toolbar button, or 1 for a key with Shift
+  int number = 0;        // entry index, milliseconds, x of a point, a grid's row, virtual-key
+                         // code, toolbar command or clicks
+  int second = 0;        // y of a point, a grid's column, clicks on a toolbar button, or the keys
+                         // held with a key (kHoldShift...)
   std::string text;      // text to type or file to write
 };
 
