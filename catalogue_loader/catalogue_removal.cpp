@@ -1,7 +1,7 @@
 #include "catalogue_loader/catalogue_removal.h"
 
 #include "base/text.h"
-#include "catalogue_loader/catalogue_row_record.h"
+#include "catalogue_loader/database_changes.h"
 #include "common/file_copy.h"
 #include "common/path_text.h"
 #include "db/recordset.h"
@@ -50,8 +50,5 @@ std::vector<CatalogueEntry> CatalogueEntriesNaming(db::Connection& catalogue, co
 }
 
 bool RemoveCatalogueEntry(db::Connection& catalogue, const CatalogueEntry& entry) {
-  // A row number, not a text of the data, is all the statement carries.
-  if (catalogue.Execute("DELETE * FROM Empresas WHERE IdEmp = " + std::to_string(entry.id)) == 0) return false;
-  RecordCatalogueRowRemoved(entry.name, entry.identifier);
-  return true;
+  return DeleteCatalogueRow(catalogue, entry.id, entry.name, entry.identifier);
 }

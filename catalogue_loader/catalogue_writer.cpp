@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/catalogue_row_record.h"
 #include "catalogue_loader/company_row.h"
+#include "catalogue_loader/database_changes.h"
 #include "common/file_copy.h"
 #include "common/modVLM_Comun.h"
 #include "common/run_outcome.h"
@@ -170,37 +170,24 @@ StoredFile StoreCompanyFile(const MarkedCompany& company, const std::string& com
   return {target, true};
 }
 
-// The catalogue as it is now, not as it was when the grid was read or the save began: another
-// loader may have stored the company since. A table opened anew, since a keyset's rows are
-// those of its opening; opened and searched as the scan does.
-bool InCatalogue(db::Connection& catalogue, const std::string& identifier) {
-  db::Recordset table;
-  table.Open("Empresas", catalogue, db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
-  table.Find("GUID_EMS", identifier);
-  const bool found = !table.IsEOF();
-  table.Close();
-  return found;
-}
-
-void AddCatalogueRow(db::Recordset& table, const MarkedCompany& company, long fiscalYear, const std::string& target) {
+void AddCompanyRow(db::Recordset& table, const MarkedCompany& company, long fiscalYear, const std::string& target) {
   const std::string storedName = FileNameOf(target);
   const std::string latestInvoice = LeftCharacters(company.latestInvoice, table.DefinedSize("UltimaDeclara"));
-  table.AddNew();
-  table.SetField("NomEmpresa", db::FieldValue::Text(company.name));
-  table.SetField("RFC", db::FieldValue::Text(""));
-  table.SetField("ArchEmp", db::FieldValue::Text(LeftCharacters(storedName, CharacterCount(storedName) - 4)));
-  table.SetField("FechaAlta", db::FieldValue::Date(Now()));
-  table.SetField("Ubicacion", db::FieldValue::Text(target));
-  table.SetField("GUID_EMS", db::FieldValue::Text(company.identifier));
-  table.SetField("EmpSelect", db::FieldValue::Text(""));
-  table.SetField("PeriodoAct", db::FieldValue::Integer(fiscalYear));
-  table.SetField("EnUso", db::FieldValue::Boolean(false));
-  table.SetField("CantDeclara", db::FieldValue::Integer(0));
-  table.SetField("UltimaDeclara", db::FieldValue::Text(latestInvoice));
-  table.SetField("Estado", db::FieldValue::Text(""));
-  table.SetField("ManejoEsp", db::FieldValue::Text(""));
-  table.Update();
-  RecordCatalogueRowAdded(company.name, company.identifier);
+  AddCatalogueRow(table, company.name, company.identifier, [&] {
+    table.SetField("NomEmpresa", db::FieldValue::Text(company.name));
+    table.SetField("RFC", db::FieldValue::Text(""));
+    table.SetField("ArchEmp", db::FieldValue::Text(LeftCharacters(storedName, CharacterCount(storedName) - 4)));
+    table.SetField("FechaAlta", db::FieldValue::Date(Now()));
+    table.SetField("Ubicacion", db::FieldValue::Text(target));
+    table.SetField("GUID_EMS", db::FieldValue::Text(company.identifier));
+    table.SetField("EmpSelect", db::FieldValue::Text(""));
+    table.SetField("PeriodoAct", db::FieldValue::Integer(fiscalYear));
+    table.SetField("EnUso", db::FieldValue::Boolean(false));
+    table.SetField("CantDeclara", db::FieldValue::Integer(0));
+    table.SetField("UltimaDeclara", db::FieldValue::Text(latestInvoice));
+    table.SetField("Estado", db::FieldValue::Text(""));
+    table.SetField("ManejoEsp", db::FieldValue::Text(""));
+  });
 }
 
 // One line per company, its name and its file, each after a line break; past the first few,
@@ -253,19 +240,19 @@ Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, c
       const long fiscalYear = WholeNumber(company.fiscalYear);
       // Stored by another loader since the scan, or from another of its files by this save:
       // nothing is copied or stored twice.
-      if (InCatalogue(catalogue, company.identifier)) {
+      if (CatalogueHoldsCompany(catalogue, company.identifier)) {
         alreadyThere.push_back(company);
         continue;
       }
       // The row is added only once its file is complete in the program company folder.
       const StoredFile file = StoreCompanyFile(company, companyFolder, unrecorded);
       // Stored by another loader while the file was copied: the copy made for it goes again.
-      if (file.copied && InCatalogue(catalogue, company.identifier)) {
+      if (file.copied && CatalogueHoldsCompany(catalogue, company.identifier)) {
         DeleteFileQuietly(file.path);
         alreadyThere.push_back(company);
         continue;
       }
-      AddCatalogueRow(table, company, fiscalYear, file.path);
+      AddCompanyRow(table, company, fiscalYear, file.path);
       ++stored;
     }
     if (!ReportSaved(stored, alreadyThere)) ShowFailure("No fue posible importar ninguna empresa.", kTitle);
@@ -290,10 +277,7 @@ Outcome ClearCatalogue(db::Connection& catalogue) {
       for (; !table.IsEOF(); table.MoveNext())
         rows.emplace_back(table.Field("NomEmpresa").AsText(), table.Field("GUID_EMS").AsText());
     }
-    const long removed = catalogue.Execute("DELETE * FROM Empresas");
-    for (const auto& [name, identifier] : rows) RecordCatalogueRowRemoved(name, identifier);
-    // Rows another loader added between the reading and the delete went too.
-    if (removed > static_cast<long>(rows.size())) RecordUnseenRowsRemoved(removed - static_cast<long>(rows.size()));
+    ClearCatalogueRows(catalogue, rows);
     return Outcome::Done;
   } catch (const AppError& error) {
     ShowFailure(kOpenFailure, error, "Borrar datos de las empresas");

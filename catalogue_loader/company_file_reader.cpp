@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "catalogue_loader/company_row.h"
-#include "common/change_record.h"
+#include "catalogue_loader/database_changes.h"
 #include "common/modVLM_Comun.h"
 
 namespace {
@@ -44,9 +44,7 @@ std::string CompanyIdentifier(db::Connection& company, const std::string& path, 
   db::FieldValue stored = general.Field("GUID_EMS");
   if (!stored.IsNull()) return stored.AsText();
   const std::string identifier = identifiers.Next(installationCode);
-  general.SetField("GUID_EMS", db::FieldValue::Text(identifier));
-  general.Update();
-  RecordChange("DatosGenerales.GUID_EMS de " + path, "", identifier);
+  SaveCompanyIdentifier(general, path, identifier);
   return identifier;
 }
 

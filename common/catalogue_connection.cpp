@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "common/database_passwords.h"
 #include "common/directory_search.h"
+#include "common/file_presence.h"
 #include "common/product.h"
 #include "common/run_outcome.h"
 #include "db/recordset.h"
@@ -83,7 +84,7 @@ bool Open(const std::string& programFolder, CatalogueVersionCheck check) {
 
   // Read-only, hidden or system would keep the engine from writing: leave only archive.
   int attributes = FileAttributesOf(path);
-  if (attributes != kAttrNormal && attributes != kAttrArchive) SetFileAttributesTo(path, kAttrArchive);
+  if (attributes != kAttrNormal && attributes != kAttrArchive) SetFileAttributesRecorded(path, kAttrArchive);
 
   Catalogue() = std::make_unique<db::Connection>();
   const std::string connectionText = JetConnectionText(path, CatalogueDatabasePassword());

@@ -7,7 +7,7 @@
 #include "base/system_error.h"
 #include "base/text.h"
 #include "base/unique_handle.h"
-#include "common/path_text.h"
+#include "common/proposed_changes.h"
 
 namespace {
 
@@ -193,12 +193,19 @@ bool ChangeRecordStarted() { return TheRecord().started; }
 std::string ChangeRecordPath() { return TheRecord().started ? Narrow(TheRecord().path) : std::string(); }
 
 void RecordChange(const std::string& what, const std::string& before, const std::string& after) {
-  WriteLine("cambio", what, before, after);
+  if (!ProposesChanges()) return WriteLine("cambio", what, before, after);
+  CountProposedChange();
+  NoteFinding(false, what + ": " + (before.empty() ? "(nada)" : before) + " -> " + after);
+  WriteLine("propuesto", what, before, after);
 }
 
 void RecordMessage(const std::string& text, const std::string& answer) { WriteLine("mensaje", text, "", answer); }
 
-void RecordFailure(const std::string& text) { WriteLine("fallo", text, "", ""); }
+void RecordFailure(const std::string& text) {
+  if (!ProposesChanges()) return WriteLine("fallo", text, "", "");
+  NoteFinding(true, text);
+  WriteLine("impedimento", text, "", "");
+}
 
 void RecordOutcome(int exitCode, const std::string& text) {
   WriteLine("resultado", "código de salida " + std::to_string(exitCode) + ": " + text, "", "");

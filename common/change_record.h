@@ -6,6 +6,8 @@
 // by tabs:
 //   date and time, machine, user, program, kind ("cambio", "mensaje", "fallo", "resultado"),
 //   what, before, after
+// A diagnosis (proposed_changes.h) writes "propuesto" for each change it would make and
+// "impedimento" for each failure it foresees.
 // A message's line holds its text and, for a question, the answer as "after"; the outcome's its
 // exit code and words.
 // A line break or tab inside a field is written as " / " or a blank, so that each line stays one,
@@ -34,12 +36,13 @@ bool ChangeRecordStarted();
 // The record's file; empty while none is started.
 std::string ChangeRecordPath();
 
-// A change: what changed (a settings value, a registry value, a folder, a file, ...), its value
-// before and after ("" where it did not exist).
+// A change, once made: what changed (a settings value, a registry value, a folder, a file, ...),
+// its value before and after ("" where it did not exist). A diagnosis's proposed change.
 void RecordChange(const std::string& what, const std::string& before, const std::string& after);
 // A message, and the answer given when it was a question ("Sí", "No").
 void RecordMessage(const std::string& text, const std::string& answer = "");
-// A failure that shows no message: what could not be done, and the system's reason.
+// A failure that shows no message: what could not be done, and the system's reason. A
+// diagnosis's impediment.
 void RecordFailure(const std::string& text);
 // The outcome, as the process's exit code and a few words.
 void RecordOutcome(int exitCode, const std::string& text);

@@ -14,6 +14,8 @@
 #include "common/file_operations.h"
 #include "common/path_tag.h"
 #include "common/path_text.h"
+#include "common/proposed_changes.h"
+#include "common/run_outcome.h"
 
 namespace {
 
@@ -126,6 +128,34 @@ DWORD WriteCopy(const std::string& from, const std::string& partial, bool& creat
   return ERROR_SUCCESS;
 }
 
+// A diagnosis's copy: proposed when the source can be read as the copy reads it, the target's
+// folder takes a new file and its volume has room for every copy proposed on it.
+bool ProposeCopy(const std::string& from, const std::string& to, AppError& error) {
+  const std::string copyOf = ProposedCopyOf(from);
+  const std::string source = copyOf.empty() ? from : copyOf;
+  UniqueHandle file(CreateFileW(Widen(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                nullptr));
+  LARGE_INTEGER size = {};
+  DWORD refusal = file.valid() && GetFileSizeEx(file.get(), &size) ? ERROR_SUCCESS : GetLastError();
+  file.Close();
+  if (refusal == ERROR_SUCCESS) refusal = AddingRefusal(FolderOf(to), FILE_ADD_FILE);
+  unsigned long long freeBytes = 0, neededBytes = 0;
+  if (refusal == ERROR_SUCCESS && !ProposeBytesOn(to, static_cast<unsigned long long>(size.QuadPart), freeBytes,
+                                                   neededBytes)) {
+    NoteFailure("No hay espacio suficiente en la unidad de " + to + ": las copias necesitan " +
+                std::to_string(neededBytes) + " bytes y hay " + std::to_string(freeBytes) + " libres.");
+    refusal = ERROR_DISK_FULL;
+  }
+  if (refusal != ERROR_SUCCESS) {
+    error = SystemError(refusal);
+    return false;
+  }
+  // The copy keeps the source's read-only, hidden and system marks.
+  ProposePath(to, ProposedPath::File, source, std::max(FileAttributesOf(from), 0) & ~kAttrFolder);
+  RecordChange("archivo " + to, "", "copiado de " + from);
+  return true;
+}
+
 }  // namespace
 
 bool AnyFileAt(const std::string& path) {
@@ -168,6 +198,7 @@ bool CopyToNewFile(const std::string& from, const std::string& to, AppError& err
   const std::string partial = PartialCopyPathOf(to);
   // Incomplete copies of earlier runs that were killed; a process still writing one keeps it.
   for (const std::string& abandoned : AbandonedPartialCopiesOf(to)) DeleteFileQuietly(abandoned);
+  if (ProposesChanges()) return ProposeCopy(from, to, error);
 
   bool created = false;
   DWORD code = WriteCopy(from, partial, created);
@@ -186,6 +217,15 @@ bool CopyToNewFile(const std::string& from, const std::string& to, AppError& err
 }
 
 bool DeleteFileChecked(const std::string& path, AppError& error) {
+  if (ProposesChanges()) {
+    if (const DWORD refusal = RemovalRefusal(path); refusal != ERROR_SUCCESS) {
+      error = SystemError(refusal);
+      return false;
+    }
+    ProposePath(path, ProposedPath::Gone);
+    RecordChange("archivo " + path, "existía", "eliminado");
+    return true;
+  }
   if (DeleteFileW(Widen(path).c_str())) {
     RecordChange("archivo " + path, "existía", "eliminado");
     PassFaultPoint("deleted", path);

@@ -2,12 +2,17 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "base/system_error.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/change_record.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
+#include "common/file_copy.h"
 #include "common/path_text.h"
+#include "common/proposed_changes.h"
 #include "ui/pending_events.h"
 
 namespace {
@@ -18,9 +23,36 @@ size_t NextBackslash(const std::string& path, size_t after) {
   return found == std::string::npos ? 0 : found + 1;
 }
 
+// Makes one folder whose parent exists; a diagnosis proposes it when it could be made.
+bool MakeFolder(const std::string& folder) {
+  if (!ProposesChanges()) return CreateDirectoryW(Widen(folder).c_str(), nullptr) != FALSE;
+  if (AnyFileAt(RemoveTrailingBackslash(folder))) return false;
+  if (AddingRefusal(FolderOf(RemoveTrailingBackslash(folder)), FILE_ADD_SUBDIRECTORY) != ERROR_SUCCESS) return false;
+  ProposePath(folder, ProposedPath::Folder);
+  return true;
+}
+
 }  // namespace
 
+unsigned long AddingRefusal(const std::string& parent, unsigned long right) {
+  if (ProposedPathState(parent) == ProposedPath::Folder) return ERROR_SUCCESS;
+  const UniqueHandle folder(CreateFileW(Widen(parent).c_str(), right,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return folder.valid() ? ERROR_SUCCESS : GetLastError();
+}
+
+unsigned long RemovalRefusal(const std::string& path) {
+  if (ProposedPathState(path) == ProposedPath::File) return ERROR_SUCCESS;
+  const UniqueHandle file(CreateFileW(Widen(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return file.valid() ? ERROR_SUCCESS : GetLastError();
+}
+
 bool FolderExists(const std::string& path) {
+  if (ProposesChanges()) {
+    if (const std::optional<ProposedPath> proposed = ProposedPathState(path)) return *proposed == ProposedPath::Folder;
+  }
   std::string pattern = path;
   AddTrailingBackslash(pattern);
   return !FirstDirectoryEntry(pattern + "*.*", kAttrFolder).empty();
@@ -36,7 +68,7 @@ bool CreateFolderPath(const std::string& path) {
   std::string head = target.substr(0, p);
   for (int pass = 1;; ++pass) {
     if (FolderExists(target)) return true;
-    if (!FolderExists(head) && CreateDirectoryW(Widen(head).c_str(), nullptr)) {
+    if (!FolderExists(head) && MakeFolder(head)) {
       RecordChange("carpeta " + head, "", "creada");
       PassFaultPoint("created", head);
     }
@@ -49,7 +81,16 @@ bool CreateFolderPath(const std::string& path) {
 }
 
 bool RemoveEmptyFolder(const std::string& path) {
-  if (!RemoveDirectoryW(Widen(path).c_str())) return false;
+  if (ProposesChanges()) {
+    std::string pattern = path;
+    AddTrailingBackslash(pattern);
+    for (const std::string& entry : DirectoryEntries(pattern + "*", kAttrFolder | kAttrHidden | kAttrSystem))
+      if (entry != "." && entry != "..") return false;
+    if (!FolderExists(path)) return false;
+    ProposePath(path, ProposedPath::Gone);
+  } else if (!RemoveDirectoryW(Widen(path).c_str())) {
+    return false;
+  }
   RecordChange("carpeta " + path, "existía", "eliminada");
   return true;
 }
@@ -62,6 +103,16 @@ void DeleteFileQuietly(const std::string& path) {
 bool DeleteFileTellingWhy(const std::string& path, AppError& error) {
   const int attributes = FileAttributesOf(path);
   if (attributes >= 0 && (attributes & kAttrFolder)) return true;  // no file to delete
+  if (ProposesChanges()) {
+    if (attributes < 0) return true;
+    if (const DWORD refusal = RemovalRefusal(path); refusal != ERROR_SUCCESS) {
+      error = SystemError(refusal);
+      return false;
+    }
+    ProposePath(path, ProposedPath::Gone);
+    RecordChange("archivo " + path, "existía", "eliminado");
+    return true;
+  }
   SetFileAttributesTo(path, kAttrNormal);
   if (DeleteFileW(Widen(path).c_str())) {
     RecordChange("archivo " + path, "existía", "eliminado");
@@ -76,6 +127,44 @@ bool DeleteFileTellingWhy(const std::string& path, AppError& error) {
   }
   if (attributes >= 0) SetFileAttributesTo(path, attributes);
   return false;
+}
+
+bool RenameFile(const std::string& from, const std::string& to, const std::string& kind, AppError& error) {
+  if (ProposesChanges()) {
+    DWORD refusal = FileAttributesOf(from) < 0 ? ERROR_FILE_NOT_FOUND : RemovalRefusal(from);
+    if (refusal == ERROR_SUCCESS && FileAttributesOf(to) >= 0) refusal = ERROR_ALREADY_EXISTS;
+    if (refusal != ERROR_SUCCESS) {
+      error = SystemError(refusal);
+      return false;
+    }
+    const std::string copyOf = ProposedCopyOf(from);
+    const int attributes = FileAttributesOf(from) & ~kAttrFolder;
+    ProposePath(from, ProposedPath::Gone);
+    ProposePath(to, ProposedPath::File, copyOf.empty() ? from : copyOf, attributes);
+  } else if (!MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    error = SystemError(GetLastError());
+    return false;
+  }
+  RecordChange(kind + " " + to, "", "movido de " + from);
+  return true;
+}
+
+bool CopyFileOver(const std::string& from, const std::string& to, const std::string& kind, AppError& error) {
+  const bool existed = FileAttributesOf(to) >= 0;
+  if (ProposesChanges()) {
+    DWORD refusal = FileAttributesOf(from) < 0 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
+    if (refusal == ERROR_SUCCESS) refusal = existed ? RemovalRefusal(to) : AddingRefusal(FolderOf(to), FILE_ADD_FILE);
+    if (refusal != ERROR_SUCCESS) {
+      error = SystemError(refusal);
+      return false;
+    }
+    ProposePath(to, ProposedPath::File, from, FileAttributesOf(from) & ~kAttrFolder);
+  } else if (!CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE)) {
+    error = SystemError(GetLastError());
+    return false;
+  }
+  RecordChange(kind + " " + to, existed ? "existía" : "", "copiado de " + from);
+  return true;
 }
 
 int DriveTypeOf(const std::string& path) {

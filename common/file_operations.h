@@ -24,6 +24,21 @@ void DeleteFileQuietly(const std::string& path);
 // the file is still there afterwards. The file then keeps the attributes it had.
 bool DeleteFileTellingWhy(const std::string& path, AppError& error);
 
+// Gives the file the name `to` (no file may have it), on the disk before this returns. Recorded
+// as "<kind> <to>" moved from `from`. False with the system's reason when it cannot.
+bool RenameFile(const std::string& from, const std::string& to, const std::string& kind, AppError& error);
+// Copies the file to `to`, replacing a file there. Recorded as "<kind> <to>" copied from `from`.
+// False with the system's reason when it cannot.
+bool CopyFileOver(const std::string& from, const std::string& to, const std::string& kind, AppError& error);
+
+// For a diagnosis (proposed_changes.h), which finds out by looking, never by trying, whether a
+// change could be made. Each gives the system's code, 0 (ERROR_SUCCESS) when it could:
+// whether `folder` (existing or proposed) lets this process add a file (FILE_ADD_FILE) or a
+// folder (FILE_ADD_SUBDIRECTORY) to it;
+unsigned long AddingRefusal(const std::string& folder, unsigned long right);
+// whether the file could be deleted or renamed now (another program may hold it without sharing).
+unsigned long RemovalRefusal(const std::string& path);
+
 // The system's type of the drive of `path` (its first three characters, a root such as C:\):
 // 0 unknown, 1 no such root, 2 removable, 3 fixed, 4 network, 5 CD-ROM, 6 RAM disk.
 int DriveTypeOf(const std::string& path);

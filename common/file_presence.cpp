@@ -4,6 +4,7 @@
 #include "common/change_record.h"
 #include "common/directory_search.h"
 #include "common/path_text.h"
+#include "common/proposed_changes.h"
 
 namespace {
 
@@ -12,11 +13,12 @@ bool Reports(const std::string& path, int mask, const std::string& name) {
   return !reported.empty() && EqualsIgnoringCase(reported, name);
 }
 
-// Attributes as the record names them, in the order of the system's attrib command.
+// Attributes as the record names them, in the order of the system's attrib command. The archive
+// mark, which every write sets again, is no change worth a line.
 std::string AttributesText(int attributes) {
   std::string text;
-  for (const auto& [bit, word] : {std::pair{kAttrReadOnly, "solo lectura"}, std::pair{kAttrHidden, "oculto"},
-                                  std::pair{kAttrSystem, "sistema"}, std::pair{kAttrArchive, "modificado"}}) {
+  for (const auto& [bit, word] :
+       {std::pair{kAttrReadOnly, "solo lectura"}, std::pair{kAttrHidden, "oculto"}, std::pair{kAttrSystem, "sistema"}}) {
     if (!(attributes & bit)) continue;
     if (!text.empty()) text += ", ";
     text += word;
@@ -24,16 +26,22 @@ std::string AttributesText(int attributes) {
   return text.empty() ? "normal" : text;
 }
 
-// Recorded when the file's attributes really changed (a file system may keep a bit it cannot clear).
-void ResetAttributes(const std::string& path, int wanted) {
+}  // namespace
+
+void SetFileAttributesRecorded(const std::string& path, int wanted) {
   const int before = FileAttributesOf(path);
-  SetFileAttributesTo(path, wanted);
-  const int after = FileAttributesOf(path);
-  if (before >= 0 && after >= 0 && before != after)
+  if (before < 0) return;
+  int after = wanted;
+  if (ProposesChanges()) {
+    ProposePath(path, ProposedPath::File, ProposedCopyOf(path), wanted);
+  } else {
+    SetFileAttributesTo(path, wanted);
+    after = FileAttributesOf(path);
+    if (after < 0) return;
+  }
+  if (AttributesText(before) != AttributesText(after))
     RecordChange("atributos de " + path, AttributesText(before), AttributesText(after));
 }
-
-}  // namespace
 
 bool FileExists(const std::string& path, int wanted, bool apply) {
   const std::string name = FileNameOf(path);
@@ -60,6 +68,6 @@ bool FileExists(const std::string& path, int wanted, bool apply) {
     if (!Reports(path, attributes, name)) return false;
     current = attributes;
   }
-  if (apply && current != wanted) ResetAttributes(path, wanted);
+  if (apply && current != wanted) SetFileAttributesRecorded(path, wanted);
   return true;
 }

@@ -6,3 +6,7 @@
 // never count). When it exists and `apply` is true, its attributes are set to `wanted`
 // unless the value the search found already equals it.
 bool FileExists(const std::string& path, int wanted, bool apply);
+
+// Sets the file's attributes to `wanted`, recording the change when the attributes differ then
+// (a diagnosis proposes it).
+void SetFileAttributesRecorded(const std::string& path, int wanted);

@@ -7,6 +7,7 @@
 #include "common/console_text.h"
 #include "common/product.h"
 #include "common/program_entry.h"
+#include "common/proposed_changes.h"
 #include "common/run_outcome.h"
 #include "common/unattended_run.h"
 #include "ui/message_box.h"
@@ -15,15 +16,45 @@ namespace {
 
 const char* const kUsageHint = "Escriba /? para ver los argumentos del programa.";
 
+// A diagnosis that would change something and finds nothing to stop it: changes pending.
+RunOutcome DiagnosedOutcome(RunOutcome outcome) {
+  if (!ProposesChanges() || outcome != RunOutcome::Done || ProposedChangeCount() == 0) return outcome;
+  return RunOutcome::ChangesPending;
+}
+
+// The closing box of a diagnosis run without /silencioso: what would change, what would stop it.
+void ShowFindings() {
+  constexpr size_t kMostShown = 30;
+  std::string changes, impediments;
+  size_t shown = 0, left = 0;
+  for (const Finding& finding : Findings()) {
+    if (shown++ >= kMostShown) {
+      ++left;
+      continue;
+    }
+    (finding.impediment ? impediments : changes) += std::string(kLineBreak) + "  " + finding.text;
+  }
+  std::string text;
+  if (Findings().empty()) text = "Diagnóstico: no hay nada que cambiar.";
+  if (!changes.empty()) text += "Diagnóstico: el programa haría estos cambios:" + changes;
+  if (!impediments.empty())
+    text += std::string(text.empty() ? "" : "\r\n\r\n") + "Lo que detendría el trabajo:" + impediments;
+  if (left > 0) text += std::string(kLineBreak) + "y " + std::to_string(left) + " más (vea la bitácora).";
+  ui::ShowMessage(text, kProductName, MB_ICONINFORMATION | MB_OK);
+}
+
 // The outcome in the record and, when the record failed, why on the console too. A record that
 // could not be written turns a success into a failure, never a refusal or bad arguments.
 int Finish(const char* program, RunOutcome outcome) {
-  if (ChangeRecordFailed() && outcome == RunOutcome::Done) outcome = RunOutcome::StepFailed;
+  outcome = DiagnosedOutcome(outcome);
+  if (ChangeRecordFailed() && (outcome == RunOutcome::Done || outcome == RunOutcome::ChangesPending))
+    outcome = RunOutcome::StepFailed;
   std::string text = OutcomeText(outcome);
+  if (ProposesChanges() && outcome == RunOutcome::Done) text = "nada que cambiar";
   if (ChangeRecordFailed()) text += "; " + ChangeRecordFailure();
   RecordOutcome(static_cast<int>(outcome), text);
   if (ChangeRecordFailed()) {
-    if (outcome == RunOutcome::Done) outcome = RunOutcome::StepFailed;
+    if (outcome == RunOutcome::Done || outcome == RunOutcome::ChangesPending) outcome = RunOutcome::StepFailed;
     WriteToConsole(std::string(program) + ": " + ChangeRecordFailure());
   }
   EndChangeRecord();
@@ -54,7 +85,11 @@ std::string UsageText(const ProgramCommandLine& commandLine) {
          "/bitacora:ARCHIVO  agrega al archivo una línea por cada cambio que hace el programa, por cada mensaje y "
          "por su resultado." +
          kLineBreak + kLineBreak +
-         "Códigos de salida: 0 terminado o nada que hacer, 1 rechazado, 2 argumentos equivocados, 3 falló un paso.";
+         kLineBreak +
+         "/diagnostico  no cambia nada: dice lo que el programa cambiaría y lo que lo detendría." + kLineBreak +
+         kLineBreak +
+         "Códigos de salida: 0 terminado o nada que hacer, 1 rechazado, 2 argumentos equivocados, 3 falló un paso, "
+         "4 (/diagnostico) habría cambios.";
 }
 
 int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::vector<std::string>& words,
@@ -69,14 +104,17 @@ int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::vector<
   std::vector<ArgumentSyntax> known = commandLine.arguments;
   known.push_back({kSilentArgument, false});
   known.push_back({kRecordArgument, true});
+  known.push_back({kDiagnosisArgument, false});
   ProgramArguments arguments;
   std::string error;
   if (!ParseArguments(words, known, arguments, error)) return RefuseLine(commandLine, arguments, error);
-  if (!arguments.Has(kSilentArgument)) {
+  const bool diagnosis = arguments.Has(kDiagnosisArgument);
+  if (!arguments.Has(kSilentArgument) && !diagnosis) {
     for (const ArgumentSyntax& own : commandLine.arguments)
       if (arguments.Has(own.name))
         return RefuseLine(commandLine, arguments,
-                          std::string("El argumento /") + own.name + " se usa solo con /" + kSilentArgument + ".");
+                          std::string("El argumento /") + own.name + " se usa solo con /" + kSilentArgument +
+                              " o /" + kDiagnosisArgument + ".");
   }
   if (arguments.usageAsked) {
     ui::ShowMessage(UsageText(commandLine), kProductName, MB_ICONINFORMATION | MB_OK);
@@ -91,10 +129,17 @@ int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::vector<
       return static_cast<int>(RunOutcome::BadArguments);
     }
   }
-  if (arguments.Has(kSilentArgument)) RunUnattended();
+  // A diagnosis runs unattended: what it would ask or show is told once, at its end.
+  if (diagnosis) ProposeChanges();
+  if (arguments.Has(kSilentArgument) || diagnosis) RunUnattended();
   WatchMessages();
   RunProgram([&] { work(arguments); });
-  return Finish(commandLine.program, CurrentOutcome());
+  const int exitCode = Finish(commandLine.program, CurrentOutcome());
+  if (diagnosis && !arguments.Has(kSilentArgument)) {
+    ui::SetMessageBoxFunction(nullptr);
+    ShowFindings();
+  }
+  return exitCode;
 }
 
 void RejectArgument(const std::string& reason) {

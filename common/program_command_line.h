@@ -19,13 +19,17 @@ struct ProgramCommandLine {
 // The arguments every program takes.
 inline constexpr const char* kSilentArgument = "silencioso";
 inline constexpr const char* kRecordArgument = "bitacora";
+inline constexpr const char* kDiagnosisArgument = "diagnostico";
 
 // The /? box: the program's usage, then what /bitacora does and the exit codes.
 std::string UsageText(const ProgramCommandLine& commandLine);
 
 // Runs `work` as the command line `words` (the arguments after the program's name) asks, under
 // RunProgram (program_entry.h), and returns the exit code. The program's own arguments ask for
-// a change without a window, so they are read only together with /silencioso. A command line
+// a change without a window, so they are read only together with /silencioso or /diagnostico.
+// /diagnostico runs unattended, proposing every change instead of making it
+// (proposed_changes.h); without /silencioso one box at its end lists what the run would change
+// and what would stop it. A command line
 // that cannot be read, or whose record cannot be kept, runs nothing and shows no box: its reason
 // goes to the record (when that could be started) and to the console the program was started
 // from, and the exit code is 2.

@@ -1,6 +1,7 @@
 #include "common/registry.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "base/system_error.h"
 #include "base/text.h"
 #include "common/change_record.h"
+#include "common/proposed_changes.h"
 #include "common/run_outcome.h"
 #include "ui/message_box.h"
 
@@ -73,6 +75,44 @@ std::string RedirectedPath(HKEY key, const std::string& requested) {
   return requested;
 }
 
+// The nearest key along `path` that exists, opened for `access`, and how many of the path's
+// segments it covers. Null (0 segments) when not even the first opens.
+HKEY NearestExistingKey(HKEY root, const std::string& path, REGSAM access, size_t& covered) {
+  const std::vector<std::string> segments = Segments(path);
+  for (covered = segments.size(); covered > 0; --covered) {
+    std::string head = segments[0];
+    for (size_t i = 1; i < covered; ++i) head += "\\" + segments[i];
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(root, ToAnsi(head).c_str(), 0, access, &opened) == ERROR_SUCCESS) return opened;
+  }
+  return nullptr;
+}
+
+// The path the record names a key by that does not exist yet: the nearest existing key's as
+// Windows opens it (WOW6432Node included), then the rest as asked.
+std::string ProposedKeyPath(HKEY root, const std::string& path) {
+  size_t covered = 0;
+  const HKEY nearest = NearestExistingKey(root, path, kReadAccess, covered);
+  if (!nearest) return RootName(root) + path;
+  const std::vector<std::string> segments = Segments(path);
+  std::string head = RootName(root) + segments[0];
+  for (size_t i = 1; i < covered; ++i) head += "\\" + segments[i];
+  std::string named = RedirectedPath(nearest, head);
+  RegCloseKey(nearest);
+  for (size_t i = covered; i < segments.size(); ++i) named += "\\" + segments[i];
+  return named;
+}
+
+// Whether the key could be made, found by looking: the nearest existing key opens with the
+// right to make keys below it. The system's code; ERROR_SUCCESS when it could.
+LONG KeyCreationRefusal(HKEY root, const std::string& path) {
+  size_t covered = 0;
+  const HKEY nearest = NearestExistingKey(root, path, KEY_CREATE_SUB_KEY, covered);
+  if (!nearest) return ERROR_ACCESS_DENIED;
+  RegCloseKey(nearest);
+  return ERROR_SUCCESS;
+}
+
 // Reports an error the wrappers did not expect (the registry calls themselves answer with codes).
 void ReportUnexpected(const std::string& errorText, const std::string& title, const AppError& error) {
   if (errorText.empty() && title.empty()) return NoteFailure(error.Format());
@@ -91,18 +131,33 @@ bool OpenOrCreate(HKEY root, RegistryKey& key, const std::string& path, bool cre
   HKEY opened = nullptr;
   LONG status = RegOpenKeyExA(root, ansiPath.c_str(), 0, access, &opened);
   if (status == ERROR_SUCCESS) {
-    key.Reset(opened, fullPath);
+    key.Reset(opened, fullPath, access == kReadWriteAccess);
     return true;
   }
   if (opened) RegCloseKey(opened);  // a failed open should leave none, but never keep one
+  if (ProposesChanges() && IsProposedKey(ProposedKeyPath(root, path))) {
+    key.Propose(ProposedKeyPath(root, path));
+    return true;
+  }
   if (!create) {
     if (!notFoundText.empty()) ShowFailure(notFoundText, title, MB_ICONINFORMATION | MB_OK);
     return false;
   }
   HKEY created = nullptr;
   DWORD disposition = 0;
-  status = RegCreateKeyExA(root, ansiPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWriteAccess, nullptr,
-                           &created, &disposition);
+  if (ProposesChanges()) {
+    status = KeyCreationRefusal(root, path);
+    if (status == ERROR_SUCCESS) {
+      const std::string named = ProposedKeyPath(root, path);
+      ProposeKey(named);
+      key.Propose(named);
+      RecordChange(named, "", "clave creada");
+      return true;
+    }
+  } else {
+    status = RegCreateKeyExA(root, ansiPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kReadWriteAccess, nullptr,
+                             &created, &disposition);
+  }
   if (status != ERROR_SUCCESS) {
     if (notFoundText.empty())
       NoteFailure("No se pudo crear la clave del registro " + fullPath + ". " + SystemError(status).Format());
@@ -144,12 +199,25 @@ std::string QueryOrSet(const RegistryKey& key, const std::string& valueName, boo
                        Spelling spelling = Spelling::AnyCase) {
   const std::string ansiName = ToAnsi(valueName);
   std::string current;
-  const bool succeeded = ReadText(key.get(), ansiName, current);
+  const std::optional<std::string> proposed = ProposedRegistryValue(key.path(), valueName);
+  const bool succeeded = proposed ? true : key.get() && ReadText(key.get(), ansiName, current);
+  if (proposed) current = *proposed;
   if (!succeeded) current.clear();
   const bool same = spelling == Spelling::Exact ? current == newValue : EqualsIgnoringCase(current, newValue);
   if (!set || (succeeded && same)) return succeeded ? current : std::string();
 
   const std::string named = (key.path().empty() ? std::string() : key.path() + "\\") + valueName;
+  if (ProposesChanges()) {
+    // A key opened without the right to set values refuses the write.
+    if (!key.proposed() && !key.writable()) {
+      NoteFailure("No se podría escribir el valor del registro " + named + ". " +
+                  SystemError(ERROR_ACCESS_DENIED).Format());
+      return {};
+    }
+    ProposeRegistryValue(key.path(), valueName, newValue);
+    RecordChange(named, current, newValue);
+    return newValue;
+  }
   // Stored with its terminating zero, as string values should be.
   const std::string ansiValue = ToAnsi(newValue);
   const LONG status = RegSetValueExA(key.get(), ansiName.c_str(), 0, REG_SZ,
@@ -176,12 +244,20 @@ void RegistryKey::Close() {
   if (key_) RegCloseKey(key_);
   key_ = nullptr;
   path_.clear();
+  writable_ = proposed_ = false;
 }
 
-void RegistryKey::Reset(HKEY key, const std::string& requested) {
+void RegistryKey::Reset(HKEY key, const std::string& requested, bool writable) {
   Close();
   key_ = key;
   path_ = key && !requested.empty() ? RedirectedPath(key, requested) : requested;
+  writable_ = writable;
+}
+
+void RegistryKey::Propose(const std::string& path) {
+  Close();
+  path_ = path;
+  writable_ = proposed_ = true;
 }
 
 bool OpenRegistryKey(HKEY root, RegistryKey& key, const std::string& path, bool create, const std::string& errorText,

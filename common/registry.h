@@ -15,18 +15,26 @@ class RegistryKey {
   RegistryKey& operator=(const RegistryKey&) = delete;
 
   HKEY get() const { return key_; }
-  explicit operator bool() const { return key_ != nullptr; }
+  explicit operator bool() const { return key_ != nullptr || proposed_; }
   // "HKEY_LOCAL_MACHINE\SOFTWARE\...": the key Windows really opened, so with "WOW6432Node\"
   // where it redirects a 32-bit program; empty for a key held without one.
   const std::string& path() const { return path_; }
+  // Opened with the right to set values (or created).
+  bool writable() const { return writable_; }
+  // A key that a diagnosis would create (proposed_changes.h): a path and no handle.
+  bool proposed() const { return proposed_; }
   void Close();
   // Takes ownership of an open handle, closing the one held before; `requested` is the full path
   // the key was opened by ("HKEY_LOCAL_MACHINE\SOFTWARE\...").
-  void Reset(HKEY key, const std::string& requested = "");
+  void Reset(HKEY key, const std::string& requested = "", bool writable = true);
+  // Stands for the key at `path` that a diagnosis would create.
+  void Propose(const std::string& path);
 
  private:
   HKEY key_ = nullptr;
   std::string path_;
+  bool writable_ = false;
+  bool proposed_ = false;
 };
 
 // Opens `path` below `root` (null stands for HKEY_LOCAL_MACHINE): read access when `create` is

@@ -1,6 +1,8 @@
 #include "common/run_outcome.h"
 
+#include "base/text.h"
 #include "common/change_record.h"
+#include "common/proposed_changes.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -19,17 +21,18 @@ void NoteOutcome(RunOutcome noted) {
 
 void ShowRefusal(const std::string& text, const std::string& title, UINT flags, HWND owner) {
   NoteOutcome(RunOutcome::Refused);
+  if (ProposesChanges()) return RecordFailure(text);
   ui::ShowMessage(text, title, flags, owner);
 }
 
 void ShowFailure(const std::string& text, const std::string& title, UINT flags, HWND owner) {
   NoteOutcome(RunOutcome::StepFailed);
+  if (ProposesChanges()) return RecordFailure(text);
   ui::ShowMessage(text, title, flags, owner);
 }
 
 void ShowFailure(const std::string& context, const AppError& error, const std::string& title, HWND owner) {
-  NoteOutcome(RunOutcome::StepFailed);
-  ui::ShowError(context, error, title, owner);
+  ShowFailure(error.number == 0 ? context : context + kLineBreak + error.Format(), title, MB_ICONERROR | MB_OK, owner);
 }
 
 void NoteFailure(const std::string& text) {
@@ -43,6 +46,7 @@ const char* OutcomeText(RunOutcome outcome) {
     case RunOutcome::Refused: return "rechazado";
     case RunOutcome::BadArguments: return "argumentos equivocados";
     case RunOutcome::StepFailed: return "falló un paso";
+    case RunOutcome::ChangesPending: return "cambios pendientes";
   }
   return "";
 }

@@ -16,6 +16,7 @@ enum class RunOutcome : int {
   Refused = 1,       // the program refused (not installed, no server found, ...)
   BadArguments = 2,  // the command line could not be read
   StepFailed = 3,    // a step failed, or the record could not be written
+  ChangesPending = 4,  // a diagnosis: the run would change something, and nothing stops it
 };
 
 // The outcome so far: Done until something worse is stated. A refusal does not hide an earlier
@@ -24,6 +25,9 @@ RunOutcome CurrentOutcome();
 // A run begins: its outcome is Done again.
 void StartOutcome();
 void NoteOutcome(RunOutcome outcome);
+
+// A diagnosis (proposed_changes.h) shows none of these messages: each refusal and failure it
+// foresees goes to the record as an impediment.
 
 // A refusal's message (with `flags`, an error icon as a rule): the outcome becomes Refused.
 void ShowRefusal(const std::string& text, const std::string& title, UINT flags = MB_ICONERROR | MB_OK,

@@ -6,6 +6,7 @@
 #include "common/change_record.h"
 #include "common/path_text.h"
 #include "common/program_start.h"
+#include "common/proposed_changes.h"
 #include "common/run_outcome.h"
 #include "common/suite_programs.h"
 #include "ui/message_box.h"
@@ -34,9 +35,10 @@ const char* AnswerText(UINT flags, int answer) {
 }
 
 // The share check, run unattended with this run's record and waited for: its outcome is this
-// run's.
+// run's. A diagnosis diagnoses it too.
 void RunSuiteProgramToEnd(const std::string& path) {
   std::vector<std::string> arguments = {"/silencioso"};
+  if (ProposesChanges()) arguments.push_back("/diagnostico");
   if (ChangeRecordStarted()) arguments.push_back("/bitacora:" + ChangeRecordPath());
   DWORD exitCode = 0;
   switch (RunProgramToEnd(path, arguments, kSuiteProgramWaitMilliseconds, exitCode)) {
@@ -49,6 +51,8 @@ void RunSuiteProgramToEnd(const std::string& path) {
       break;
   }
   if (exitCode == static_cast<DWORD>(RunOutcome::Done)) return;
+  // Its proposals are in the record, under its name; they are this run's too.
+  if (exitCode == static_cast<DWORD>(RunOutcome::ChangesPending)) return CountProposedChange();
   NoteOutcome(exitCode == static_cast<DWORD>(RunOutcome::Refused) ? RunOutcome::Refused : RunOutcome::StepFailed);
 }
 

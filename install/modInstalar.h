@@ -50,6 +50,8 @@ long MakeShellLink(const std::string& folderName, const std::string& linkName, c
 // True when the shell link file at `linkPath` opens `target` with `arguments` in the target's
 // folder, as our maker makes it.
 bool LinkOpens(const std::string& linkPath, const std::string& target, const std::string& arguments);
+// True when both link files open the same target with the same arguments in the same folder.
+bool SameLink(const std::string& one, const std::string& other);
 
 // Puts the shortcut linkName + ".lnk" to `target` into the group folder of the Start menu's
 // Programs folder, whichever way the maker places it, and with `desktopCopy` copies it to the

@@ -28,27 +28,17 @@ constexpr long kFalse = 0;
 bool LinkExists(const std::string& path) { return FileExists(path, 0, false); }
 
 bool MoveLink(const std::string& from, const std::string& to) {
-  if (!MoveFileW(Widen(from).c_str(), Widen(to).c_str())) return false;
-  RecordChange("acceso directo " + to, "", "movido de " + from);
-  return true;
+  AppError ignored;
+  return RenameFile(from, to, "acceso directo", ignored);
 }
 
-// Whether the two files hold the same bytes.
-bool SameBytes(const std::string& one, const std::string& other) {
-  const std::string bytes = ReadFileBytes(one);
-  return !bytes.empty() && bytes == ReadFileBytes(other);
-}
-
-// The desktop's copy of the grouped link, unless it already is one.
+// The desktop's copy of the grouped link, unless it already opens what the grouped one does.
 void CopyToDesktop(const std::string& grouped, const std::string& onDesktop) {
-  const bool existed = FileAttributesOf(onDesktop) >= 0;
-  if (existed && SameBytes(grouped, onDesktop)) return;
-  if (!CopyFileW(Widen(grouped).c_str(), Widen(onDesktop).c_str(), FALSE)) {
+  if (FileAttributesOf(onDesktop) >= 0 && SameLink(grouped, onDesktop)) return;
+  AppError error;
+  if (!CopyFileOver(grouped, onDesktop, "acceso directo", error))
     NoteFailure("No se pudo copiar el acceso directo " + grouped + " al escritorio: " + onDesktop + ". " +
-                SystemError(GetLastError()).Format());
-    return;
-  }
-  RecordChange("acceso directo " + onDesktop, existed ? "existía" : "", "copiado de " + grouped);
+                error.Format());
 }
 
 // Asks the maker for the link in the group, then for a loose link that is moved into the group.

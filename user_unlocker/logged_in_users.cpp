@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "common/change_record.h"
+#include "common/proposed_changes.h"
 #include "db/recordset.h"
 
 namespace {
@@ -46,6 +47,8 @@ std::vector<std::string> LoggedInUsers(db::Connection& catalogue) {
   return users;
 }
 
-void RecordUsersUnlocked(const std::string& database, const std::vector<std::string>& users) {
+void UnlockUsers(db::Connection& catalogue, const std::string& statement, const std::string& database) {
+  const std::vector<std::string> users = LoggedInUsers(catalogue);
+  if (!ProposesChanges()) catalogue.Execute(statement);
   for (const std::string& user : users) RecordChange("Usuarios.IsLog de " + database + ", usuario " + user, "True", "False");
 }

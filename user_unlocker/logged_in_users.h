@@ -1,5 +1,6 @@
 // The users the unlock frees: those whose logged-in mark is set, read just before the update,
-// so that the record names each of them and says nothing when nobody was logged in.
+// so that the record names each of them and says nothing when nobody was logged in. The unlock
+// is the program's one change to the machine.
 #pragma once
 
 #include <string>
@@ -11,5 +12,6 @@
 // by the column Usuario, or another that names users; never by a column that may hold a secret.
 std::vector<std::string> LoggedInUsers(db::Connection& catalogue);
 
-// One record line per user of `users`, whose mark in `database` was cleared.
-void RecordUsersUnlocked(const std::string& database, const std::vector<std::string>& users);
+// Clears every user's mark with `statement`, one statement on the catalogue, and records each
+// user who was logged in (`database` names the catalogue's file). A diagnosis proposes it.
+void UnlockUsers(db::Connection& catalogue, const std::string& statement, const std::string& database);

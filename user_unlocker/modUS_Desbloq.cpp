@@ -42,9 +42,7 @@ void StartUserUnlocker() {
 
     if (ui::ShowMessage("¿ Deseas desbloquear a todos los usuarios ?", kProductName, MB_ICONINFORMATION | MB_YESNO) ==
         IDYES) {
-      const std::vector<std::string> loggedIn = LoggedInUsers(*CatalogueConnection());
-      CatalogueConnection()->Execute(kUnlockStatement);
-      RecordUsersUnlocked(programFolder + kCatalogueFile, loggedIn);
+      UnlockUsers(*CatalogueConnection(), kUnlockStatement, programFolder + kCatalogueFile);
       ui::ShowMessage("Desbloqueo realizado con éxito.", kProductName, MB_ICONINFORMATION | MB_OK);
     }
     CloseCatalogueDatabase();
