@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <set>
 
@@ -54,9 +56,66 @@ std::string VolumeOf(const std::string& path) {
   return path.substr(0, 3);
 }
 
+// The environment variable that hands the proposals to a diagnosis this one starts.
+constexpr const wchar_t* kHandedProposals = L"TSL_DIAGNOSTICO_PROPUESTO";
+constexpr char kField = '\x1F', kEntry = '\x1E';
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t begin = 0;
+  for (size_t end; (end = text.find(separator, begin)) != std::string::npos; begin = end + 1)
+    parts.push_back(text.substr(begin, end - begin));
+  parts.push_back(text.substr(begin));
+  return parts;
+}
+
+// Every proposal, one entry each: its kind, then its fields.
+std::string Serialized() {
+  std::string text;
+  auto entry = [&](std::initializer_list<std::string> fields) {
+    for (const std::string& field : fields) (text += field) += kField;
+    text += kEntry;
+  };
+  for (const auto& [key, value] : The().settings) entry({"S", key, value});
+  for (const std::string& key : The().keys) entry({"K", key});
+  for (const auto& [key, value] : The().registryValues) entry({"V", key, value});
+  for (const auto& [key, path] : The().paths)
+    entry({"P", path.spelled, std::to_string(static_cast<int>(path.state)), path.copyOf, std::to_string(path.attributes)});
+  for (const auto& [key, link] : The().links) entry({"L", key, link.target, link.arguments, link.folder});
+  for (const auto& [volume, bytes] : The().bytesOnVolume) entry({"B", volume, std::to_string(bytes)});
+  return text;
+}
+
+void Load(const std::string& text) {
+  for (const std::string& entry : Split(text, kEntry)) {
+    const std::vector<std::string> f = Split(entry, kField);
+    if (f.size() < 2) continue;
+    if (f[0] == "S" && f.size() >= 3) The().settings[f[1]] = f[2];
+    if (f[0] == "K") The().keys.insert(f[1]);
+    if (f[0] == "V" && f.size() >= 3) The().registryValues[f[1]] = f[2];
+    if (f[0] == "P" && f.size() >= 5)
+      The().paths[PathKey(f[1])] = {f[1], static_cast<ProposedPath>(std::atoi(f[2].c_str())), f[3], std::atoi(f[4].c_str())};
+    if (f[0] == "L" && f.size() >= 5) The().links[f[1]] = {f[2], f[3], f[4]};
+    if (f[0] == "B" && f.size() >= 3) The().bytesOnVolume[f[1]] = std::strtoull(f[2].c_str(), nullptr, 10);
+  }
+}
+
 }  // namespace
 
-void ProposeChanges() { The().on = true; }
+void ProposeChanges() {
+  The().on = true;
+  wchar_t probe[1];
+  const DWORD length = GetEnvironmentVariableW(kHandedProposals, probe, 1);
+  if (length == 0) return;
+  std::wstring handed(length, L'\0');
+  handed.resize(GetEnvironmentVariableW(kHandedProposals, handed.data(), length));
+  Load(Narrow(handed));
+}
+
+void HandProposalsTo(bool on) {
+  SetEnvironmentVariableW(kHandedProposals, on ? Widen(Serialized()).c_str() : nullptr);
+}
+
 bool ProposesChanges() { return The().on; }
 int ProposedChangeCount() { return The().count; }
 void CountProposedChange() { ++The().count; }

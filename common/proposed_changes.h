@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
-// From now on the run proposes its changes (for the rest of the process).
+// From now on the run proposes its changes (for the rest of the process). A diagnosis started by
+// another one sees what that one proposed before starting it (HandProposalsTo).
 void ProposeChanges();
 bool ProposesChanges();
+// Hands what was proposed so far to the programs this process starts from now on, through their
+// environment; `on` false stops handing it.
+void HandProposalsTo(bool on);
 // How many changes have been proposed so far.
 int ProposedChangeCount();
 void CountProposedChange();

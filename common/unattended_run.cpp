@@ -41,7 +41,13 @@ void RunSuiteProgramToEnd(const std::string& path) {
   if (ProposesChanges()) arguments.push_back("/diagnostico");
   if (ChangeRecordStarted()) arguments.push_back("/bitacora:" + ChangeRecordPath());
   DWORD exitCode = 0;
-  switch (RunProgramToEnd(path, arguments, kSuiteProgramWaitMilliseconds, exitCode)) {
+  // A diagnosis hands on what it proposed, and runs the program from where it is now when it
+  // only would be copied where the real run starts it.
+  const std::string copyOf = ProposesChanges() ? ProposedCopyOf(path) : std::string();
+  if (ProposesChanges()) HandProposalsTo(true);
+  const ProgramRun run = RunProgramToEnd(copyOf.empty() ? path : copyOf, arguments, kSuiteProgramWaitMilliseconds, exitCode);
+  if (ProposesChanges()) HandProposalsTo(false);
+  switch (run) {
     case ProgramRun::NotStarted:
       return NoteFailure("No se pudo iniciar " + path);
     case ProgramRun::StillRunning:
