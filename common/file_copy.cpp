@@ -212,7 +212,11 @@ bool CopyToNewFile(const std::string& from, const std::string& to, AppError& err
     code = GetLastError();
   }
   error = SystemError(code ? code : ERROR_GEN_FAILURE);
-  if (created) DeleteFileQuietly(partial);
+  // Its own unfinished copy was never the machine's: it goes unrecorded.
+  if (created) {
+    SetFileAttributesW(Widen(partial).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(Widen(partial).c_str());
+  }
   return false;
 }
 

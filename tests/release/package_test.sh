@@ -54,11 +54,13 @@ iconv -f UTF-8 -t UTF-8 "$leeme" > /dev/null 2>&1 || fail "LEEME.txt is not UTF-
 lines=$(wc -l < "$leeme")
 [ "$(grep -c $'\r$' "$leeme")" = "$lines" ] || fail "LEEME.txt has lines without CRLF"
 ! grep -q '@[A-Z_]*@' "$leeme" || fail "LEEME.txt keeps a placeholder: $(grep -o '@[A-Z_]*@' "$leeme" | head -1)"
-# The deployment example it shows is the one the tests run.
-while IFS= read -r line; do
-  line=${line%$'\r'}
-  [ -z "$line" ] || grep -qF -- "  $line" "$leeme" || fail "LEEME.txt's example lacks: $line"
-done < "$root/resources/preparar_terminal.cmd"
+# The examples it shows are the ones the tests run.
+for example in preparar_terminal.cmd diagnosticar_terminal.cmd; do
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    [ -z "$line" ] || grep -qF -- "  $line" "$leeme" || fail "LEEME.txt's example lacks: $line"
+  done < "$root/resources/$example"
+done
 for text in 'Tessaline 1.10' 'Tsl110_EMS.exe' 'Tsl110_USD.exe' 'dbcheck.exe' 'Lib\Tsl110_TI.exe' 'Lib\Tsl110_Verif.exe' \
             'Lib\Tsl110_redXP.exe' 'DERECHOS DE ADMINISTRADOR' 'Control de cuentas de usuario' 'VirtualStore' \
             'catalogue' 'company' 'Motor: ADO con Microsoft.Jet.OLEDB.4.0' 'versión del archivo 1.10.1.0' 'certutil'; do
