@@ -195,7 +195,7 @@ std::string ChangeRecordPath() { return TheRecord().started ? Narrow(TheRecord()
 void RecordChange(const std::string& what, const std::string& before, const std::string& after) {
   if (!ProposesChanges()) return WriteLine("cambio", what, before, after);
   CountProposedChange();
-  NoteFinding(false, what + ": " + (before.empty() ? "(nada)" : before) + " -> " + after);
+  NoteFinding(Finding::Change, what + ": " + (before.empty() ? "(nada)" : before) + " -> " + after);
   WriteLine("propuesto", what, before, after);
 }
 
@@ -203,7 +203,7 @@ void RecordMessage(const std::string& text, const std::string& answer) { WriteLi
 
 void RecordFailure(const std::string& text) {
   if (!ProposesChanges()) return WriteLine("fallo", text, "", "");
-  NoteFinding(true, text);
+  NoteFinding(Finding::Impediment, text);
   WriteLine("impedimento", text, "", "");
 }
 

@@ -22,23 +22,25 @@ RunOutcome DiagnosedOutcome(RunOutcome outcome) {
   return RunOutcome::ChangesPending;
 }
 
-// The closing box of a diagnosis run without /silencioso: what would change, what would stop it.
+// The closing box of a diagnosis run without /silencioso: what would change, what would stop it,
+// and what the real run would say.
 void ShowFindings() {
   constexpr size_t kMostShown = 30;
-  std::string changes, impediments;
+  const char* const headings[] = {"El programa haría estos cambios:", "Lo que detendría el trabajo:",
+                                  "El trabajo diría:"};
+  std::string sections[3];
   size_t shown = 0, left = 0;
   for (const Finding& finding : Findings()) {
     if (shown++ >= kMostShown) {
       ++left;
       continue;
     }
-    (finding.impediment ? impediments : changes) += std::string(kLineBreak) + "  " + finding.text;
+    sections[finding.kind] += std::string(kLineBreak) + "  " + finding.text;
   }
-  std::string text;
-  if (Findings().empty()) text = "Diagnóstico: no hay nada que cambiar.";
-  if (!changes.empty()) text += "Diagnóstico: el programa haría estos cambios:" + changes;
-  if (!impediments.empty())
-    text += std::string(text.empty() ? "" : "\r\n\r\n") + "Lo que detendría el trabajo:" + impediments;
+  std::string text = "Diagnóstico:";
+  if (ProposedChangeCount() == 0 && sections[Finding::Impediment].empty()) text += " no hay nada que cambiar.";
+  for (int kind : {Finding::Change, Finding::Impediment, Finding::Message})
+    if (!sections[kind].empty()) text += std::string(kLineBreak) + kLineBreak + headings[kind] + sections[kind];
   if (left > 0) text += std::string(kLineBreak) + "y " + std::to_string(left) + " más (vea la bitácora).";
   ui::ShowMessage(text, kProductName, MB_ICONINFORMATION | MB_OK);
 }

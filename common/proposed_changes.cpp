@@ -119,7 +119,7 @@ void HandProposalsTo(bool on) {
 bool ProposesChanges() { return The().on; }
 int ProposedChangeCount() { return The().count; }
 void CountProposedChange() { ++The().count; }
-void NoteFinding(bool impediment, const std::string& text) { The().findings.push_back({impediment, text}); }
+void NoteFinding(Finding::Kind kind, const std::string& text) { The().findings.push_back({kind, text}); }
 const std::vector<Finding>& Findings() { return The().findings; }
 
 std::optional<std::string> ProposedSettingsValue(const std::string& file, const std::string& section,

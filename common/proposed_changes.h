@@ -25,12 +25,13 @@ void HandProposalsTo(bool on);
 int ProposedChangeCount();
 void CountProposedChange();
 // The diagnosis's findings in order, for its closing message: each proposed change
-// ("what: before -> after") and each impediment.
+// ("what: before -> after"), each impediment, and each message the real run would show (what it
+// would store, what it found already done).
 struct Finding {
-  bool impediment;
+  enum Kind { Change, Impediment, Message } kind;
   std::string text;
 };
-void NoteFinding(bool impediment, const std::string& text);
+void NoteFinding(Finding::Kind kind, const std::string& text);
 const std::vector<Finding>& Findings();
 
 // ---- Settings files ----

@@ -57,8 +57,12 @@ void RunSuiteProgramToEnd(const std::string& path) {
       break;
   }
   if (exitCode == static_cast<DWORD>(RunOutcome::Done)) return;
-  // Its proposals are in the record, under its name; they are this run's too.
-  if (exitCode == static_cast<DWORD>(RunOutcome::ChangesPending)) return CountProposedChange();
+  // Its findings are in the record, under its name; they are this run's too.
+  if (exitCode == static_cast<DWORD>(RunOutcome::ChangesPending)) {
+    CountProposedChange();
+    return NoteFinding(Finding::Change, path + ": haría cambios (vea la bitácora)");
+  }
+  if (ProposesChanges()) NoteFinding(Finding::Impediment, path + ": no terminaría (vea la bitácora)");
   NoteOutcome(exitCode == static_cast<DWORD>(RunOutcome::Refused) ? RunOutcome::Refused : RunOutcome::StepFailed);
 }
 
@@ -85,5 +89,6 @@ bool RunsUnattended() { return unattended; }
 void WatchMessages() {
   ui::SetMessageObserver([](const std::string& text, const std::string&, UINT flags, int answer) {
     RecordMessage(text, AnswerText(flags, answer));
+    if (ProposesChanges() && !IsQuestion(flags)) NoteFinding(Finding::Message, text);
   });
 }

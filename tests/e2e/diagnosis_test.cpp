@@ -204,7 +204,7 @@ TEST_F(Diagnosis, ByHandOneBoxTellsWhatWouldChange) {
   EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
   EXPECT_EQ(run.programExitCode, 4) << run.log;
   ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
-  EXPECT_THAT(run.dialogs[0].text, StartsWith("Diagnóstico: el programa haría estos cambios:"));
+  EXPECT_THAT(run.dialogs[0].text, StartsWith("Diagnóstico:\r\n\r\nEl programa haría estos cambios:"));
   EXPECT_THAT(run.dialogs[0].text, HasSubstr("usuario Usuario1: True -> False"));
   EXPECT_THAT(Differences(before, State()), IsEmpty());
 
