@@ -221,15 +221,7 @@ bool CopyToNewFile(const std::string& from, const std::string& to, AppError& err
 }
 
 bool DeleteFileChecked(const std::string& path, AppError& error) {
-  if (ProposesChanges()) {
-    if (const DWORD refusal = RemovalRefusal(path); refusal != ERROR_SUCCESS) {
-      error = SystemError(refusal);
-      return false;
-    }
-    ProposePath(path, ProposedPath::Gone);
-    RecordChange("archivo " + path, "existía", "eliminado");
-    return true;
-  }
+  if (ProposesChanges()) return ProposeDeletion(path, error);
   if (DeleteFileW(Widen(path).c_str())) {
     RecordChange("archivo " + path, "existía", "eliminado");
     PassFaultPoint("deleted", path);

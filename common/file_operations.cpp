@@ -49,6 +49,16 @@ unsigned long RemovalRefusal(const std::string& path) {
   return file.valid() ? ERROR_SUCCESS : GetLastError();
 }
 
+bool ProposeDeletion(const std::string& path, AppError& error) {
+  if (const unsigned long refusal = RemovalRefusal(path); refusal != ERROR_SUCCESS) {
+    error = SystemError(refusal);
+    return false;
+  }
+  ProposePath(path, ProposedPath::Gone);
+  RecordChange("archivo " + path, "existía", "eliminado");
+  return true;
+}
+
 bool FolderExists(const std::string& path) {
   if (ProposesChanges()) {
     if (const std::optional<ProposedPath> proposed = ProposedPathState(path)) return *proposed == ProposedPath::Folder;
@@ -103,16 +113,7 @@ void DeleteFileQuietly(const std::string& path) {
 bool DeleteFileTellingWhy(const std::string& path, AppError& error) {
   const int attributes = FileAttributesOf(path);
   if (attributes >= 0 && (attributes & kAttrFolder)) return true;  // no file to delete
-  if (ProposesChanges()) {
-    if (attributes < 0) return true;
-    if (const DWORD refusal = RemovalRefusal(path); refusal != ERROR_SUCCESS) {
-      error = SystemError(refusal);
-      return false;
-    }
-    ProposePath(path, ProposedPath::Gone);
-    RecordChange("archivo " + path, "existía", "eliminado");
-    return true;
-  }
+  if (ProposesChanges()) return attributes < 0 || ProposeDeletion(path, error);
   SetFileAttributesTo(path, kAttrNormal);
   if (DeleteFileW(Widen(path).c_str())) {
     RecordChange("archivo " + path, "existía", "eliminado");

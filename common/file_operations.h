@@ -38,6 +38,9 @@ bool CopyFileOver(const std::string& from, const std::string& to, const std::str
 unsigned long AddingRefusal(const std::string& folder, unsigned long right);
 // whether the file could be deleted or renamed now (another program may hold it without sharing).
 unsigned long RemovalRefusal(const std::string& path);
+// A diagnosis's delete of the file: proposed when it could be made, otherwise false with the
+// system's reason.
+bool ProposeDeletion(const std::string& path, AppError& error);
 
 // The system's type of the drive of `path` (its first three characters, a root such as C:\):
 // 0 unknown, 1 no such root, 2 removable, 3 fixed, 4 network, 5 CD-ROM, 6 RAM disk.
