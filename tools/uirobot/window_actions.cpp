@@ -113,7 +113,9 @@ bool GiveFocus(HWND control, std::string& error) {
 
 bool SaveScreenshot(HWND window, const std::string& utf8Path, std::string& error) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  SendWithin(window, WM_NULL, 0, 0);
+  // A command just answered may still be at work on a loaded machine (a dialog's loop answered
+  // the robot's first call as it closed): the picture waits for the window to paint.
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kBusyPaintMilliseconds, nullptr);
   Sleep(kPaintSettleMilliseconds);
   RECT client;
   GetClientRect(window, &client);
