@@ -90,29 +90,25 @@ bool CopyBytes(HANDLE source, HANDLE target, long long count, std::vector<char>&
   return true;
 }
 
-// Writes the whole file into `partial`, which must not exist, with the file's last-write time
-// and attributes. The system's code on failure; ERROR_SUCCESS when the copy is complete.
-// `created`: the partial copy was made by this call (and is this call's to delete).
-DWORD WriteCopy(const std::string& from, const std::string& partial, bool& created) {
-  // Nobody may write to the file while it is copied; readers are welcome.
-  UniqueHandle source(CreateFileW(Widen(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!source.valid()) return GetLastError();
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(source.get(), &info)) return GetLastError();
+// Writes the whole of the open file `source` (described by `info`) into `partial`, which must
+// not exist, with the file's last-write time and attributes. The system's code on failure;
+// ERROR_SUCCESS when the copy is complete. `created`: the partial copy was made by this call (and
+// is this call's to delete).
+DWORD WriteCopy(HANDLE source, const BY_HANDLE_FILE_INFORMATION& info, const std::string& partial, bool& created) {
   const long long size = (static_cast<long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-
-  UniqueHandle target(CreateFileW(Widen(partial).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  // No FILE_FLAG_SEQUENTIAL_SCAN here: it is a hint for reading, and under Wine it makes writing
+  // the copy twice as slow.
+  UniqueHandle target(
+      CreateFileW(Widen(partial).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!target.valid()) return GetLastError();
   created = true;
   std::vector<char> buffer(static_cast<size_t>(std::min<long long>(kCopyBlock, std::max<long long>(size, 1))));
   DWORD code = ERROR_SUCCESS;
   // In two halves, so that a test can end the process with the copy half made.
   const long long half = size / 2;
-  if (!CopyBytes(source.get(), target.get(), half, buffer, code)) return code;
+  if (!CopyBytes(source, target.get(), half, buffer, code)) return code;
   PassFaultPoint("copied half of", partial);
-  if (!CopyBytes(source.get(), target.get(), size - half, buffer, code)) return code;
+  if (!CopyBytes(source, target.get(), size - half, buffer, code)) return code;
   if (!SetFileTime(target.get(), nullptr, nullptr, &info.ftLastWriteTime)) return GetLastError();
   // On the disk before the rename: otherwise a power cut could keep the name, and the delete of
   // the original that follows, without the data.
@@ -124,6 +120,51 @@ DWORD WriteCopy(const std::string& from, const std::string& partial, bool& creat
   if ((info.dwFileAttributes & kept) && !SetFileAttributesW(Widen(partial).c_str(), info.dwFileAttributes & kept))
     return GetLastError();
   return ERROR_SUCCESS;
+}
+
+// Writes the whole of `source` (open for reading at its start) under this process's partial
+// name for `to`, given in `partial`. On failure nothing of it is left.
+bool WritePartialCopy(HANDLE source, const std::string& to, std::string& partial, AppError& error) {
+  // Incomplete copies of earlier runs that were killed; a process still writing one keeps it.
+  for (const std::string& abandoned : AbandonedPartialCopiesOf(to)) DeleteFileQuietly(abandoned);
+  partial = PartialCopyPathOf(to);
+  bool created = false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const DWORD code = GetFileInformationByHandle(source, &info) ? WriteCopy(source, info, partial, created) : GetLastError();
+  if (code == ERROR_SUCCESS) return true;
+  error = SystemError(code);
+  if (created) DeleteFileQuietly(partial);
+  return false;
+}
+
+// Gives the complete partial copy of `from` its name `to`. On failure it is deleted.
+bool NamePartialCopy(const std::string& partial, const std::string& from, const std::string& to, AppError& error) {
+  // Without replacing, and on the disk before the caller deletes anything.
+  if (MoveFileExW(Widen(partial).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    RecordChange("archivo " + to, "", "copiado de " + from);
+    PassFaultPoint("renamed to", to);
+    return true;
+  }
+  error = SystemError(GetLastError());
+  DeleteFileQuietly(partial);
+  return false;
+}
+
+// Deletes the file while `held` (a handle of this process without delete access) keeps it. Once
+// the delete is granted the file is on its way out: its name goes with the last handle, this one
+// (or that of a program glancing at its attributes just then).
+bool DeleteHeldFile(UniqueHandle& held, const std::string& path, AppError& error) {
+  const int attributes = FileAttributesOf(path);
+  SetFileAttributesTo(path, kAttrNormal);
+  if (!DeleteFileW(Widen(path).c_str())) {
+    error = SystemError(GetLastError());
+    if (attributes >= 0) SetFileAttributesTo(path, attributes);
+    return false;
+  }
+  RecordChange("archivo " + path, "existía", "eliminado");
+  held.Close();
+  PassFaultPoint("deleted", path);
+  return true;
 }
 
 }  // namespace
@@ -165,23 +206,54 @@ bool CopyToNewFile(const std::string& from, const std::string& to, AppError& err
     error = SystemError(ERROR_ALREADY_EXISTS);
     return false;
   }
-  const std::string partial = PartialCopyPathOf(to);
-  // Incomplete copies of earlier runs that were killed; a process still writing one keeps it.
-  for (const std::string& abandoned : AbandonedPartialCopiesOf(to)) DeleteFileQuietly(abandoned);
-
-  bool created = false;
-  DWORD code = WriteCopy(from, partial, created);
-  if (code == ERROR_SUCCESS) {
-    // Without replacing, and on the disk before the caller deletes anything.
-    if (MoveFileExW(Widen(partial).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
-      RecordChange("archivo " + to, "", "copiado de " + from);
-      PassFaultPoint("renamed to", to);
-      return true;
+  std::string partial;
+  {
+    // Nobody may write to the file while it is copied; readers are welcome.
+    const UniqueHandle source(CreateFileW(Widen(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source.valid()) {
+      error = SystemError(GetLastError());
+      return false;
     }
-    code = GetLastError();
+    if (!WritePartialCopy(source.get(), to, partial, error)) return false;
   }
-  error = SystemError(code ? code : ERROR_GEN_FAILURE);
-  if (created) DeleteFileQuietly(partial);
+  return NamePartialCopy(partial, from, to, error);
+}
+
+bool MoveToNewFile(const std::string& from, const std::string& to, AppError& error) {
+  if (AnyFileAt(to)) {
+    error = SystemError(ERROR_ALREADY_EXISTS);
+    return false;
+  }
+  // Held alone from here until it has left its name: opening it fails while another program has
+  // it open, even one that lets others rename or delete it, and nobody can open it after. Read
+  // access only, so that the rename and the delete below, which open it themselves to delete it,
+  // share with this handle.
+  UniqueHandle held(CreateFileW(Widen(from).c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!held.valid()) {
+    error = SystemError(GetLastError());
+    return false;
+  }
+  // On one volume not one byte moves; without replacing, and on the disk at once.
+  if (MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    held.Close();
+    RecordChange("archivo " + to, "", "movido de " + from);
+    PassFaultPoint("moved to", to);
+    return true;
+  }
+  const DWORD code = GetLastError();
+  if (code != ERROR_NOT_SAME_DEVICE) {
+    error = SystemError(code);
+    return false;
+  }
+
+  // Across volumes: copied from the handle that holds it, then deleted while still held.
+  std::string partial;
+  if (!WritePartialCopy(held.get(), to, partial, error) || !NamePartialCopy(partial, from, to, error)) return false;
+  if (DeleteHeldFile(held, from, error)) return true;
+  // The file is whole in its place: its copy is not needed.
+  DeleteFileQuietly(to);
   return false;
 }
 
