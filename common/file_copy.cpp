@@ -150,9 +150,28 @@ bool NamePartialCopy(const std::string& partial, const std::string& from, const 
   return false;
 }
 
-// Deletes the file while `held` (a handle of this process without delete access) keeps it. Once
-// the delete is granted the file is on its way out: its name goes with the last handle, this one
-// (or that of a program glancing at its attributes just then).
+// Opens the file so that nobody else can open it until it is closed: it fails while another
+// program has the file open, even one that lets others rename or delete it. With write access
+// too, which a running program's file refuses (it could be renamed, and then not deleted); a
+// read-only file, which refuses it as well, is held for reading. No delete access, so that a
+// rename or a delete, which open the file themselves, share with this handle. The system's
+// code; ERROR_SUCCESS when `held` holds it.
+DWORD HoldAlone(const std::string& path, UniqueHandle& held) {
+  const std::wstring wide = Widen(path);
+  held.Reset(CreateFileW(wide.c_str(), GENERIC_READ | FILE_WRITE_DATA, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                         nullptr));
+  DWORD code = held.valid() ? ERROR_SUCCESS : GetLastError();
+  const int attributes = FileAttributesOf(path);
+  if (code == ERROR_ACCESS_DENIED && attributes >= 0 && (attributes & kAttrReadOnly)) {
+    held.Reset(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
+    code = held.valid() ? ERROR_SUCCESS : GetLastError();
+  }
+  return code;
+}
+
+// Deletes the file while `held` (HoldAlone's) keeps it. Once the delete is granted the file is on
+// its way out: its name goes with the last handle, this one (or that of a program glancing at its
+// attributes just then).
 bool DeleteHeldFile(UniqueHandle& held, const std::string& path, AppError& error) {
   const int attributes = FileAttributesOf(path);
   SetFileAttributesTo(path, kAttrNormal);
@@ -225,14 +244,10 @@ bool MoveToNewFile(const std::string& from, const std::string& to, AppError& err
     error = SystemError(ERROR_ALREADY_EXISTS);
     return false;
   }
-  // Held alone from here until it has left its name: opening it fails while another program has
-  // it open, even one that lets others rename or delete it, and nobody can open it after. Read
-  // access only, so that the rename and the delete below, which open it themselves to delete it,
-  // share with this handle.
-  UniqueHandle held(
-      CreateFileW(Widen(from).c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
-  if (!held.valid()) {
-    error = SystemError(GetLastError());
+  // Held alone from here until it has left its name.
+  UniqueHandle held;
+  if (const DWORD code = HoldAlone(from, held); code != ERROR_SUCCESS) {
+    error = SystemError(code);
     return false;
   }
   // On one volume not one byte moves; without replacing, and on the disk at once.

@@ -273,8 +273,9 @@ TEST(FileCopy, MoveToNewFileRenamesOnOneVolumeAndCopiesAcrossTwo) {
 // A process that stays alive, without doing anything, until the test ends it.
 class IdleProcess {
  public:
-  IdleProcess() {
-    std::wstring command = L"\"" + Widen(ProgramsFolder() + "stub_main.exe") + L"\"";
+  // The stand-in main program, or a copy of it at `program`.
+  explicit IdleProcess(const std::string& program = ProgramsFolder() + "stub_main.exe") {
+    std::wstring command = L"\"" + Widen(program) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
@@ -335,6 +336,20 @@ TEST(FileCopy, PartialCopiesOfEndedProcessesGoThoseOfRunningOnesStay) {
 
   writing.End();
   EXPECT_EQ(AbandonedPartialCopiesOf(target), std::vector<std::string>{running});
+}
+
+// A running program's file could be renamed, and then not deleted: it is not moved.
+TEST(FileCopy, MoveToNewFileLeavesARunningProgramsFileWhereItIs) {
+  TempFolder folder;
+  const std::string program = folder.path() + "Tessa110.exe", to = folder.path() + "Tessa110.exe.copia";
+  ASSERT_TRUE(CopyFileW(Widen(ProgramsFolder() + "stub_main.exe").c_str(), Widen(program).c_str(), TRUE));
+  IdleProcess running(program);
+  ASSERT_TRUE(running.started());
+  AppError error;
+  EXPECT_FALSE(MoveToNewFile(program, to, error));
+  EXPECT_EQ(error.number, ERROR_SHARING_VIOLATION);
+  EXPECT_TRUE(PathExists(program));
+  EXPECT_FALSE(PathExists(to));
 }
 
 TEST(FileCopy, PathTagStandsForThePathHoweverItIsSpelled) {

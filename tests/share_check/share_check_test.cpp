@@ -17,6 +17,7 @@
 #include "share_check/modRedXP.h"
 #include "tests/share_check/share_check_installation.h"
 #include "common/fault_point.h"
+#include "tests/support/child_process.h"
 #include "tests/support/folder_watch.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/recorded_program_starts.h"
@@ -579,6 +580,27 @@ TEST_F(ShareCheck, FileInUseTakesTheErrorPathNamesTheFileAndLosesNothing) {
     EXPECT_EQ(starts.started(), Texts{});
     EXPECT_EQ(install.Files(), before) << "every file in its place, no copy left beside it";
   }
+}
+
+// The main program running on the server: its file could be renamed, but its copy could then
+// not be deleted. The run stops on it, naming it, before anything changed.
+TEST_F(ShareCheck, TheMainProgramRunningStopsTheRunOnItBeforeAnythingChanges) {
+  install_.CreateMainProgram();
+  install_.SetSetting("Tessa110", "SharedCheck", "Instalacion");
+  const Files before = install_.Files();
+  ScriptedMessageBoxes boxes;
+  {
+    ChildProcess running({Widen(MainProgramPath())}, {.creationFlags = CREATE_SUSPENDED});
+    ASSERT_TRUE(running.started()) << running.startFailure();
+    StartShareCheck();
+  }
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  const std::string named = "Error al volver a crear el archivo : " + MainProgramPath() + "\r\nError # 32; ";
+  EXPECT_TRUE(boxes.shown()[0].text.starts_with(named)) << boxes.shown()[0].text;
+  EXPECT_EQ(boxes.shown()[0].text.find("\r\n", named.size()), std::string::npos) << "the file is in its place";
+  EXPECT_EQ(install_.Files(), before) << "every file in its place, no copy left";
+  EXPECT_EQ(install_.SharedCheck(), "Instalacion");
+  EXPECT_EQ(starts_.started(), Texts{});
 }
 
 // A program that uses a database while it is re-created, at every step: each write the program
