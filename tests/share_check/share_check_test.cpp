@@ -541,6 +541,7 @@ TEST_F(ShareCheck, FileInUseTakesTheErrorPathNamesTheFileAndLosesNothing) {
     const char* file;
     DWORD shareMode;
     DatabaseFolder databases;
+    DWORD access = GENERIC_READ | GENERIC_WRITE;
   } cases[] = {
       {"cannot even be read", "TsleEM.md_", 0, DatabaseFolder::kProgramFolder},
       {"as the database engine holds it", "Tslems.md_", FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -549,6 +550,10 @@ TEST_F(ShareCheck, FileInUseTakesTheErrorPathNamesTheFileAndLosesNothing) {
       // Such a program would go on writing to the file after it was renamed.
       {"by a program that lets others rename and delete it", "TsleEM.md_",
        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, DatabaseFolder::kProgramFolder},
+      // As a virus scanner or a backup may read it: deleted while it read, the file went when it
+      // let go, and its copy with it.
+      {"by a reader that lets others delete it", "TsleEM.md_", FILE_SHARE_READ | FILE_SHARE_DELETE,
+       DatabaseFolder::kProgramFolder, GENERIC_READ},
       {"on another volume, as the database engine holds it", "TsleEM.md_", FILE_SHARE_READ | FILE_SHARE_WRITE,
        DatabaseFolder::kAnotherVolume},
       {"on another volume, by a program that lets others delete it", "Tslems.md_",
@@ -564,7 +569,7 @@ TEST_F(ShareCheck, FileInUseTakesTheErrorPathNamesTheFileAndLosesNothing) {
     RecordedProgramStarts starts;
     ScriptedMessageBoxes boxes;
     {
-      LockedFile held(file, c.shareMode);
+      LockedFile held(file, c.shareMode, c.access);
       ASSERT_TRUE(held.held());
       StartShareCheck();
     }

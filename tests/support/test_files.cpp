@@ -119,6 +119,5 @@ std::string ProgramsFolder() {
   return path.substr(0, path.find_last_of('\\')) + "\\bin\\";
 }
 
-LockedFile::LockedFile(const std::string& path, unsigned long shareMode)
-    : handle_(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, shareMode, nullptr, OPEN_EXISTING, 0,
-                          nullptr)) {}
+LockedFile::LockedFile(const std::string& path, unsigned long shareMode, unsigned long access)
+    : handle_(CreateFileW(Widen(path).c_str(), access, shareMode, nullptr, OPEN_EXISTING, 0, nullptr)) {}

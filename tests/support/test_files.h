@@ -46,11 +46,12 @@ int AttributesOf(const std::string& path);
 // Folder of the programs under test (build/<target>/bin\).
 std::string ProgramsFolder();
 
-// Holds a file open, as another process using it would: by default with share mode 0; a
-// database engine shares reading and writing (FILE_SHARE_READ | FILE_SHARE_WRITE).
+// Holds a file open, as another process using it would: by default for reading and writing with
+// share mode 0; a database engine shares reading and writing (FILE_SHARE_READ | FILE_SHARE_WRITE).
 class LockedFile {
  public:
-  explicit LockedFile(const std::string& path, unsigned long shareMode = 0);
+  explicit LockedFile(const std::string& path, unsigned long shareMode = 0,
+                      unsigned long access = GENERIC_READ | GENERIC_WRITE);
   bool held() const { return handle_.valid(); }
 
  private:
