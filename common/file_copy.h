@@ -39,5 +39,15 @@ std::vector<std::string> AbandonedPartialCopiesIn(const std::string& folder);
 // point halfway through the copy, once it is flushed, and once it has its name.
 bool CopyToNewFile(const std::string& from, const std::string& to, AppError& error);
 
+// Gives the file the name `to`, where no file may be yet, and takes its own name from it. On one
+// volume it is renamed, written through, and not one byte moves; across volumes it is copied as
+// CopyToNewFile copies (to `to` whole or not at all, on the disk) and then deleted. The file is
+// held throughout, so that a program that has it open stops the move before anything changed
+// (the system's reason, ERROR_SHARING_VIOLATION, even when that program lets others rename or
+// delete it) and none can open it, and write what the copy would miss, until it has left its
+// name. On failure the file stays where it was and nothing of it is left at `to`. Passes the
+// fault point once renamed ("moved to"), or as CopyToNewFile does and once deleted.
+bool MoveToNewFile(const std::string& from, const std::string& to, AppError& error);
+
 // Deletes the file; false, with the reason, when it stays.
 bool DeleteFileChecked(const std::string& path, AppError& error);

@@ -70,8 +70,8 @@ bool BelongsHere(const FileToRecreate& file) {
   return IsFullPath(file.path) && IsFullPath(file.temporaryPath) && IsFullPath(file.earlierTemporaryPath);
 }
 
-// A copy under the file's own name: it got that name only once complete, so it is a whole copy
-// of that one file.
+// A copy under the file's own name: it got that name only once complete (a copy renamed once
+// whole, or the file itself moved there), so it is a whole copy of that one file.
 LeftoverCopy JudgeOwnCopy(const FileToRecreate& file) {
   LeftoverCopy copy{file.temporaryPath, file.path, LeftoverCopy::Fate::PutBack};
   // A file that stands there with other bytes may be one made anew since the copy was left
@@ -171,11 +171,9 @@ std::vector<LeftoverCopy> PutBackLeftoverCopies(const std::vector<FileToRecreate
     AppError error;
     switch (copy.fate) {
       case LeftoverCopy::Fate::PutBack:
-        if (CopyToNewFile(copy.path, copy.origin, error)) {
-          DeleteFileQuietly(copy.path);
-        } else {
-          kept.push_back(copy);
-        }
+        // Often the file itself, moved out of its name by the run that stopped: on one volume it
+        // goes back as it is, not a byte written.
+        if (!MoveToNewFile(copy.path, copy.origin, error)) kept.push_back(copy);
         break;
       case LeftoverCopy::Fate::NotNeeded:
         DeleteFileQuietly(copy.path);
@@ -195,23 +193,22 @@ void RecreateFile(const std::string& path, const std::string& temporaryPath) {
   // A copy that would be the file itself.
   if (IsSameFile(path, temporaryPath)) throw failure(SystemError(ERROR_FILE_EXISTS));
 
-  // A copy that stands at the temporary path is one an earlier run left and this run kept: the
-  // copy below then fails rather than replace it.
+  // The file leaves its name for its copy's: nobody can open it under its name and write what
+  // its copy back would miss. A program that holds it open stops the run here, before anything
+  // of it changed; so does a copy that an earlier run left at the temporary path and this run
+  // kept, which is never replaced.
   AppError error;
-  if (!CopyToNewFile(path, temporaryPath, error)) throw failure(error);
+  if (!MoveToNewFile(path, temporaryPath, error)) throw failure(error);
   ui::ProcessPendingEvents();
 
-  DeleteFileQuietly(path);
-  ui::ProcessPendingEvents();
-  // A file that stays is open in another program: writing over it would change it under that
-  // program's hands. Deleting it once more gives the reason. The file is whole in its place, so
-  // its copy is not needed.
-  if (AnyFileAt(path) && !DeleteFileChecked(path, error)) {
-    DeleteFileQuietly(temporaryPath);
-    throw failure(error);
+  // Written anew under its name: the one time its bytes are written.
+  if (!CopyToNewFile(temporaryPath, path, error)) {
+    // While its name is still free the file goes back as it was; otherwise its copy, then the
+    // only one, stays where it is.
+    AppError ignored;
+    if (MoveToNewFile(temporaryPath, path, ignored)) throw failure(error);
+    throw failure(error, temporaryPath);
   }
-
-  if (!CopyToNewFile(temporaryPath, path, error)) throw failure(error, temporaryPath);
   ui::ProcessPendingEvents();
 
   DeleteFileQuietly(temporaryPath);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 #include "base/text.h"
 #include "base/unique_handle.h"
@@ -11,6 +12,7 @@
 #include "common/fault_point.h"
 #include "common/file_copy.h"
 #include "common/path_tag.h"
+#include "common/path_text.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -147,11 +149,133 @@ TEST(FileCopy, ACopyGetsItsNameOnlyOnceItIsComplete) {
   EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &written), 0);
 }
 
+TEST(FileCopy, MoveToNewFileStopsBeforeAnythingChangesWhileAnotherProgramHasTheFileOpen) {
+  TempFolder folder;
+  const std::string from = folder.path() + "Tslems.md_", to = folder.path() + "Tslems.md_.copia";
+  WriteWholeFile(from, "la base");
+  struct Holder {
+    const char* name;
+    DWORD access, shareMode;
+  } holders[] = {
+      {"alone", GENERIC_READ | GENERIC_WRITE, 0},
+      {"as the database engine", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      // A rename alone would succeed under these two, and they would go on with the file.
+      {"letting others rename and delete it", GENERIC_READ | GENERIC_WRITE,
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+      {"a reader letting others rename it", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE},
+  };
+  for (const Holder& holder : holders) {
+    SCOPED_TRACE(holder.name);
+    {
+      const UniqueHandle held(CreateFileW(Widen(from).c_str(), holder.access, holder.shareMode, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(held.valid());
+      AppError error;
+      EXPECT_FALSE(MoveToNewFile(from, to, error));
+      EXPECT_EQ(error.number, ERROR_SHARING_VIOLATION);
+    }
+    // Read once the other program let go.
+    EXPECT_EQ(FilesBelow(folder.path()), (std::map<std::string, std::string>{{"Tslems.md_", "la base"}}));
+  }
+
+  WriteWholeFile(to, "lo que ya estaba");
+  struct {
+    const char* name;
+    std::string from;
+    long error;
+  } refused[] = {
+      {"existing target", from, ERROR_ALREADY_EXISTS},
+      {"missing source", folder.path() + "no_existe.md_", ERROR_FILE_NOT_FOUND},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    AppError error;
+    EXPECT_FALSE(MoveToNewFile(c.from, folder.path() + (c.error == ERROR_ALREADY_EXISTS ? "Tslems.md_.copia" : "otra.md_"),
+                               error));
+    EXPECT_EQ(error.number, c.error);
+    EXPECT_EQ(FilesBelow(folder.path()),
+              (std::map<std::string, std::string>{{"Tslems.md_", "la base"}, {"Tslems.md_.copia", "lo que ya estaba"}}));
+  }
+}
+
+// Renamed on one volume (the same file on the disk, not a byte written), copied and deleted
+// across two; either way the file keeps its bytes, attributes and last-write time, and from the
+// first step on nobody can open it by its name to write what the copy would miss.
+TEST(FileCopy, MoveToNewFileRenamesOnOneVolumeAndCopiesAcrossTwo) {
+  TempFolder from, sameVolume, otherVolume(AnotherVolumeFolder());
+  const std::string source = from.path() + "TsleEM.md_";
+  const std::string bytes(3 * 1024 * 1024 + 1, 'x');
+  FILETIME written{};
+  written.dwHighDateTime = 30000000;  // in 1981
+  auto identity = [](const std::string& path) {
+    const UniqueHandle file(CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(file.get(), &info);
+    return static_cast<unsigned long long>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  };
+  struct Case {
+    const char* name;
+    std::string target;
+    std::vector<std::string> steps;
+    bool sameFile;
+  } cases[] = {
+      {"one volume", sameVolume.path() + "TsleEM.md_.copia", {"moved to " + sameVolume.path() + "TsleEM.md_.copia"}, true},
+      {"another volume",
+       otherVolume.path() + "TsleEM.md_.copia",
+       {"copied half of " + PartialCopyPathOf(otherVolume.path() + "TsleEM.md_.copia"),
+        "flushed " + PartialCopyPathOf(otherVolume.path() + "TsleEM.md_.copia"),
+        "renamed to " + otherVolume.path() + "TsleEM.md_.copia", "deleted " + source},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(source, bytes);
+    {
+      const UniqueHandle file(
+          CreateFileW(Widen(source).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &written));
+    }
+    SetFileAttributesW(Widen(source).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    const unsigned long long before = identity(source);
+
+    std::vector<std::string> steps;
+    std::vector<DWORD> openForWriting;  // what opening the file by its name gave at each step
+    SetFaultPoint([&](const std::string& step) {
+      steps.push_back(step);
+      const UniqueHandle other(CreateFileW(Widen(source).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+      openForWriting.push_back(other.valid() ? ERROR_SUCCESS : GetLastError());
+    });
+    AppError error;
+    const bool moved = MoveToNewFile(source, c.target, error);
+    SetFaultPoint(nullptr);
+    ASSERT_TRUE(moved) << error.Format();
+
+    EXPECT_EQ(steps, c.steps);
+    for (size_t i = 0; i < openForWriting.size(); ++i)
+      EXPECT_TRUE(openForWriting[i] == ERROR_SHARING_VIOLATION || openForWriting[i] == ERROR_FILE_NOT_FOUND)
+          << steps[i] << ": " << openForWriting[i];
+    EXPECT_FALSE(PathExists(source));
+    EXPECT_EQ(ReadWholeFile(c.target), bytes);
+    EXPECT_EQ(identity(c.target) == before, c.sameFile);
+    EXPECT_EQ(AttributesOf(c.target), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(Widen(c.target).c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &written), 0);
+    EXPECT_EQ(DirectoryEntries(FolderOf(c.target) + "*", kAttrHidden | kAttrSystem),
+              std::vector<std::string>{"TsleEM.md_.copia"})
+        << "no partial copy left";
+  }
+}
+
 // A process that stays alive, without doing anything, until the test ends it.
 class IdleProcess {
  public:
-  IdleProcess() {
-    std::wstring command = L"\"" + Widen(ProgramsFolder() + "stub_main.exe") + L"\"";
+  // The stand-in main program, or a copy of it at `program`.
+  explicit IdleProcess(const std::string& program = ProgramsFolder() + "stub_main.exe") {
+    std::wstring command = L"\"" + Widen(program) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     started_ = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
@@ -212,6 +336,20 @@ TEST(FileCopy, PartialCopiesOfEndedProcessesGoThoseOfRunningOnesStay) {
 
   writing.End();
   EXPECT_EQ(AbandonedPartialCopiesOf(target), std::vector<std::string>{running});
+}
+
+// A running program's file could be renamed, and then not deleted: it is not moved.
+TEST(FileCopy, MoveToNewFileLeavesARunningProgramsFileWhereItIs) {
+  TempFolder folder;
+  const std::string program = folder.path() + "Tessa110.exe", to = folder.path() + "Tessa110.exe.copia";
+  ASSERT_TRUE(CopyFileW(Widen(ProgramsFolder() + "stub_main.exe").c_str(), Widen(program).c_str(), TRUE));
+  IdleProcess running(program);
+  ASSERT_TRUE(running.started());
+  AppError error;
+  EXPECT_FALSE(MoveToNewFile(program, to, error));
+  EXPECT_EQ(error.number, ERROR_SHARING_VIOLATION);
+  EXPECT_TRUE(PathExists(program));
+  EXPECT_FALSE(PathExists(to));
 }
 
 TEST(FileCopy, PathTagStandsForThePathHoweverItIsSpelled) {

@@ -15,14 +15,19 @@ std::string FilesLost(const InstallationFiles& before, const InstallationFiles& 
   return lost;
 }
 
-ShareCheckInstallation::ShareCheckInstallation() : programFolder_(root_.path() + "Tessaline\\") {
+ShareCheckInstallation::ShareCheckInstallation(DatabaseFolder databases)
+    : programFolder_(root_.path() + "Tessaline\\"), databaseFolder_(programFolder_) {
   MakeFolder(programFolder_);
+  if (databases == DatabaseFolder::kAnotherVolume) {
+    anotherVolume_ = std::make_unique<TempFolder>(AnotherVolumeFolder());
+    databaseFolder_ = anotherVolume_->path();
+  }
   SetSetting("Tessa110", "Ubicacion", programFolder_);
-  SetSetting("Base de Datos", "Ubicacion", programFolder_);
+  SetSetting("Base de Datos", "Ubicacion", databaseFolder_);
   SetSetting("Tessa110", "TipoSeguridad", "SERVIDOR");
   CreateFileAt(programFolder_ + "Tessa110.exe");
-  CreateFileAt(programFolder_ + "Tslems.md_");
-  CreateFileAt(programFolder_ + "TsleEM.md_");
+  CreateFileAt(databaseFolder_ + "Tslems.md_");
+  CreateFileAt(databaseFolder_ + "TsleEM.md_");
 }
 
 ShareCheckInstallation::~ShareCheckInstallation() { DeleteFileW(Widen(WindowsFolder() + "Tessa110.ina").c_str()); }
@@ -45,5 +50,17 @@ void ShareCheckInstallation::CreateFileAt(const std::string& path) const {
 }
 
 InstallationFiles ShareCheckInstallation::Files() const {
-  return FilesBelow(root_.path());
+  InstallationFiles files = FilesBelow(root_.path());
+  if (anotherVolume_) {
+    for (const auto& [name, contents] : FilesBelow(anotherVolume_->path())) files[kAnotherVolumeFiles + name] = contents;
+  }
+  return files;
+}
+
+std::string ShareCheckInstallation::Relative(const std::string& path) const {
+  for (const auto& [base, key] : {std::pair<std::string, std::string>{root_.path(), ""},
+                                  {anotherVolume_ ? anotherVolume_->path() : "", kAnotherVolumeFiles}}) {
+    if (!base.empty() && path.starts_with(base)) return key + path.substr(base.size());
+  }
+  return path;
 }

@@ -8,13 +8,16 @@
 #include <new>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/directory_search.h"
 #include "common/fault_point.h"
+#include "common/file_copy.h"
 #include "common/path_tag.h"
 #include "common/path_text.h"
 #include "common/program_entry.h"
 #include "share_check/modRedXP.h"
 #include "tests/share_check/share_check_installation.h"
+#include "tests/support/child_process.h"
 #include "tests/support/folder_watch.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/recorded_program_starts.h"
@@ -534,27 +537,44 @@ TEST_F(ShareCheck, LeftoverCopyWhileItsFileIsThere) {
 
 TEST_F(ShareCheck, FileInUseTakesTheErrorPathNamesTheFileAndLosesNothing) {
   struct {
+    const char* name;
     const char* file;
     DWORD shareMode;
+    DatabaseFolder databases;
+    DWORD access = GENERIC_READ | GENERIC_WRITE;
   } cases[] = {
-      {"TsleEM.md_", 0},                                  // cannot even be read
-      {"Tslems.md_", FILE_SHARE_READ | FILE_SHARE_WRITE},  // as the database engine holds it
-      {"Tessa110.exe", FILE_SHARE_READ},                  // as a running program
+      {"cannot even be read", "TsleEM.md_", 0, DatabaseFolder::kProgramFolder},
+      {"as the database engine holds it", "Tslems.md_", FILE_SHARE_READ | FILE_SHARE_WRITE,
+       DatabaseFolder::kProgramFolder},
+      {"as a running program", "Tessa110.exe", FILE_SHARE_READ, DatabaseFolder::kProgramFolder},
+      // Such a program would go on writing to the file after it was renamed.
+      {"by a program that lets others rename and delete it", "TsleEM.md_",
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, DatabaseFolder::kProgramFolder},
+      // As a virus scanner or a backup may read it: deleted while it read, the file went when it
+      // let go, and its copy with it.
+      {"by a reader that lets others delete it", "TsleEM.md_", FILE_SHARE_READ | FILE_SHARE_DELETE,
+       DatabaseFolder::kProgramFolder, GENERIC_READ},
+      {"on another volume, as the database engine holds it", "TsleEM.md_", FILE_SHARE_READ | FILE_SHARE_WRITE,
+       DatabaseFolder::kAnotherVolume},
+      {"on another volume, by a program that lets others delete it", "Tslems.md_",
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, DatabaseFolder::kAnotherVolume},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    ShareCheckInstallation install;
+    SCOPED_TRACE(c.name);
+    ShareCheckInstallation install(c.databases);
     install.SetSetting("Tessa110", "SharedCheck", "Instalacion");
+    const std::string file =
+        (c.file == std::string("Tessa110.exe") ? install.programFolder() : install.databaseFolder()) + c.file;
     const Files before = install.Files();
     RecordedProgramStarts starts;
     ScriptedMessageBoxes boxes;
     {
-      LockedFile held(install.programFolder() + c.file, c.shareMode);
+      LockedFile held(file, c.shareMode, c.access);
       ASSERT_TRUE(held.held());
       StartShareCheck();
     }
     ASSERT_EQ(boxes.shown().size(), 1u);
-    const std::string named = "Error al volver a crear el archivo : " + install.programFolder() + c.file + "\r\n";
+    const std::string named = "Error al volver a crear el archivo : " + file + "\r\n";
     EXPECT_TRUE(boxes.shown()[0].text.starts_with(named + "Error # 32; ")) << boxes.shown()[0].text;
     EXPECT_GT(boxes.shown()[0].text.size(), (named + "Error # 32; ").size());
     EXPECT_EQ(boxes.shown()[0].text.find("\r\n", named.size()), std::string::npos) << "the file is in its place";
@@ -567,27 +587,153 @@ TEST_F(ShareCheck, FileInUseTakesTheErrorPathNamesTheFileAndLosesNothing) {
   }
 }
 
-// The file is deleted, and before its copy goes back another program puts a file of that name
-// in its place (as the main program may make a database it misses): the copy back fails, and the
-// message says where the complete copy, now the only one, waits.
+// The main program running on the server: its file could be renamed, but its copy could then
+// not be deleted. The run stops on it, naming it, before anything changed.
+TEST_F(ShareCheck, TheMainProgramRunningStopsTheRunOnItBeforeAnythingChanges) {
+  install_.CreateMainProgram();
+  install_.SetSetting("Tessa110", "SharedCheck", "Instalacion");
+  const Files before = install_.Files();
+  ScriptedMessageBoxes boxes;
+  {
+    ChildProcess running({Widen(MainProgramPath())}, {.creationFlags = CREATE_SUSPENDED});
+    ASSERT_TRUE(running.started()) << running.startFailure();
+    StartShareCheck();
+  }
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  const std::string named = "Error al volver a crear el archivo : " + MainProgramPath() + "\r\nError # 32; ";
+  EXPECT_TRUE(boxes.shown()[0].text.starts_with(named)) << boxes.shown()[0].text;
+  EXPECT_EQ(boxes.shown()[0].text.find("\r\n", named.size()), std::string::npos) << "the file is in its place";
+  EXPECT_EQ(install_.Files(), before) << "every file in its place, no copy left";
+  EXPECT_EQ(install_.SharedCheck(), "Instalacion");
+  EXPECT_EQ(starts_.started(), Texts{});
+}
+
+// A program that uses a database while it is re-created, at every step: each write the program
+// could make is in the database afterwards. (Copied out and then deleted, a database lost what
+// was written to it between the two.)
+TEST_F(ShareCheck, NoWriteToAFileIsLostWhileItIsRecreated) {
+  for (const DatabaseFolder databases : {DatabaseFolder::kProgramFolder, DatabaseFolder::kAnotherVolume}) {
+    SCOPED_TRACE(databases == DatabaseFolder::kProgramFolder ? "beside Lib\\" : "on another volume");
+    ShareCheckInstallation install(databases);
+    const std::string database = install.databaseFolder() + "TsleEM.md_";
+    std::string expected = ReadWholeFile(database);
+    Texts steps, written;
+    SetFaultPoint([&](const std::string& step) {
+      if (step.find("TsleEM.md_") == std::string::npos) return;
+      steps.push_back(step);
+      // As the database engine opens it, by its name.
+      const UniqueHandle file(CreateFileW(Widen(database).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+      if (!file.valid()) return;
+      const std::string line = "escrito tras " + step + "\n";
+      DWORD count = 0;
+      SetFilePointer(file.get(), 0, nullptr, FILE_END);
+      if (WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &count, nullptr) && count == line.size()) {
+        expected += line;
+        written.push_back(step);
+      }
+    });
+    ScriptedMessageBoxes boxes;
+    StartShareCheck();
+    SetFaultPoint(nullptr);
+    EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+    EXPECT_GE(steps.size(), 5u);
+    // Once it is back under its name, as a new file.
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(ReadWholeFile(database), expected) << "written after: " << ::testing::PrintToString(written);
+  }
+}
+
+// The file and its copy keep the file's attributes and last-write time, wherever the copy goes.
+TEST_F(ShareCheck, AttributesAndLastWriteTimeStayAsTheyWere) {
+  for (const DatabaseFolder databases : {DatabaseFolder::kProgramFolder, DatabaseFolder::kAnotherVolume}) {
+    SCOPED_TRACE(databases == DatabaseFolder::kProgramFolder ? "beside Lib\\" : "on another volume");
+    ShareCheckInstallation install(databases);
+    FILETIME written{};
+    written.dwHighDateTime = 30000000;  // in 1981
+    const std::string files[] = {install.programFolder() + "Tessa110.exe", install.databaseFolder() + "Tslems.md_",
+                                 install.databaseFolder() + "TsleEM.md_"};
+    for (const std::string& file : files) {
+      const UniqueHandle handle(
+          CreateFileW(Widen(file).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(SetFileTime(handle.get(), nullptr, nullptr, &written));
+    }
+    SetFileAttributesW(Widen(files[2]).c_str(), FILE_ATTRIBUTE_READONLY);
+    const Files before = install.Files();
+    ScriptedMessageBoxes boxes;
+    StartShareCheck();
+    EXPECT_EQ(boxes.Texts(), Texts{kSucceeded});
+    EXPECT_EQ(install.Files(), before);
+    for (const std::string& file : files) {
+      SCOPED_TRACE(file);
+      WIN32_FILE_ATTRIBUTE_DATA data;
+      ASSERT_TRUE(GetFileAttributesExW(Widen(file).c_str(), GetFileExInfoStandard, &data));
+      EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &written), 0);
+      EXPECT_EQ(AttributesOf(file), file == files[2] ? FILE_ATTRIBUTE_READONLY : 0);
+    }
+  }
+}
+
+// The database has left its name, and before it is copied back another program puts a file of
+// that name in its place (as the main program may make a database it misses): the copy back
+// fails, and the message says where the complete copy, now the only one, waits.
 TEST_F(ShareCheck, ACopyThatCannotGoBackIsNamedAsTheOnlyOne) {
+  for (const DatabaseFolder databases : {DatabaseFolder::kProgramFolder, DatabaseFolder::kAnotherVolume}) {
+    SCOPED_TRACE(databases == DatabaseFolder::kProgramFolder ? "beside Lib\\" : "on another volume");
+    ShareCheckInstallation install(databases);
+    RecordedProgramStarts starts;
+    const std::string file = install.databaseFolder() + "TsleEM.md_";
+    const std::string copy = install.LibFolder() + CopyNameOf(file);
+    const std::string bytes = ReadWholeFile(file);
+    // Renamed into Lib\ on one volume; copied there and deleted across two.
+    const std::string leftItsName =
+        databases == DatabaseFolder::kProgramFolder ? "moved to " + copy : "deleted " + file;
+    bool taken = false;
+    SetFaultPoint([&](const std::string& step) {
+      if (step != leftItsName) return;
+      WriteWholeFile(file, "otra base de datos");
+      taken = true;
+    });
+    ScriptedMessageBoxes boxes;
+    StartShareCheck();
+    SetFaultPoint(nullptr);
+    ASSERT_TRUE(taken);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const std::string& text = boxes.shown()[0].text;
+    EXPECT_TRUE(text.starts_with("Error al volver a crear el archivo : " + file + "\r\nError # 183; ")) << text;
+    EXPECT_TRUE(text.ends_with("\r\nLa única copia completa del archivo se encuentra en : " + copy)) << text;
+    EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
+    EXPECT_EQ(boxes.shown()[0].flags, kCriticalOk);
+    EXPECT_EQ(ReadWholeFile(copy), bytes);
+    EXPECT_EQ(ReadWholeFile(file), "otra base de datos");
+    EXPECT_EQ(install.SharedCheck(), "");
+    EXPECT_EQ(starts.started(), Texts{});
+  }
+}
+
+// The database has left its name and cannot be written back (here a folder stands at the name
+// its copy back is written under): its name is still free, so it goes back as it was, and the
+// message names it with the reason.
+TEST_F(ShareCheck, AFileThatCannotBeWrittenBackGoesBackAsItWas) {
   const std::string file = install_.programFolder() + "TsleEM.md_";
-  const std::string bytes = ReadWholeFile(file);
+  const std::string copy = install_.LibFolder() + CopyNameOf(file);
+  const std::string blocked = PartialCopyPathOf(file);
+  install_.SetSetting("Tessa110", "SharedCheck", "Instalacion");
+  const Files before = install_.Files();
   SetFaultPoint([&](const std::string& step) {
-    if (step == "deleted " + file) WriteWholeFile(file, "otra base de datos");
+    if (step == "moved to " + copy) MakeFolder(blocked);
   });
   ScriptedMessageBoxes boxes;
   StartShareCheck();
   SetFaultPoint(nullptr);
-  const std::string copy = install_.LibFolder() + CopyNameOf(file);
+  ASSERT_TRUE(PathExists(blocked));
+  RemoveDirectoryW(Widen(blocked).c_str());
   ASSERT_EQ(boxes.shown().size(), 1u);
-  const std::string& text = boxes.shown()[0].text;
-  EXPECT_TRUE(text.starts_with("Error al volver a crear el archivo : " + file + "\r\nError # 183; ")) << text;
-  EXPECT_TRUE(text.ends_with("\r\nLa única copia completa del archivo se encuentra en : " + copy)) << text;
-  EXPECT_EQ(boxes.shown()[0].title, "Tessaline");
-  EXPECT_EQ(boxes.shown()[0].flags, kCriticalOk);
-  EXPECT_EQ(ReadWholeFile(copy), bytes);
-  EXPECT_EQ(install_.SharedCheck(), "");
+  const std::string named = "Error al volver a crear el archivo : " + file + "\r\nError # ";
+  EXPECT_TRUE(boxes.shown()[0].text.starts_with(named)) << boxes.shown()[0].text;
+  EXPECT_EQ(boxes.shown()[0].text.find("\r\n", named.size()), std::string::npos) << "the file is in its place";
+  EXPECT_EQ(install_.Files(), before) << "the file in its place with its bytes, no copy left";
+  EXPECT_EQ(install_.SharedCheck(), "Instalacion");
   EXPECT_EQ(starts_.started(), Texts{});
 }
 

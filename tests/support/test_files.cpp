@@ -7,20 +7,32 @@
 #include "base/file_bytes.h"
 #include "base/text.h"
 
-TempFolder::TempFolder() {
+namespace {
+
+std::string TemporaryFolder() {
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
+  return Narrow(temp);
+}
+
+}  // namespace
+
+TempFolder::TempFolder() : TempFolder(TemporaryFolder()) {}
+
+TempFolder::TempFolder(const std::string& under) {
   static int counter = 0;
   for (;;) {
-    std::wstring candidate = std::wstring(temp) + L"tsl" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                             std::to_wstring(++counter);
-    if (CreateDirectoryW(candidate.c_str(), nullptr)) {
-      path_ = Narrow(candidate) + "\\";
+    // Test processes of other prefixes may have the same id: a name already taken is skipped.
+    std::string candidate = under + "tsl" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
+    if (CreateDirectoryW(Widen(candidate).c_str(), nullptr)) {
+      path_ = candidate + "\\";
       return;
     }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot create a temporary folder");
+    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot create a temporary folder in " + under);
   }
 }
+
+std::string AnotherVolumeFolder() { return "Z:\\dev\\shm\\"; }
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
 

@@ -13,6 +13,8 @@
 class TempFolder {
  public:
   TempFolder();
+  // Made in `under` (ending with a backslash) instead of the temporary folder.
+  explicit TempFolder(const std::string& under);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -21,6 +23,10 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// A folder on another volume than the temporary folder's, where a file from there can only be
+// copied, not renamed: the host's memory file system (/dev/shm) through Wine's drive Z:.
+std::string AnotherVolumeFolder();
 
 // Removes a folder tree, clearing attributes that would keep files from going.
 void RemoveTree(const std::string& folder);
