@@ -82,8 +82,9 @@ bool Open(const std::string& programFolder, CatalogueVersionCheck check) {
     return ReportFailure("No se puede localizar el Archivo de la Selección de Empresas.", lastError, FailureKind::Refusal);
 
   // Read-only, hidden or system would keep the engine from writing: leave only archive.
-  int attributes = FileAttributesOf(path);
-  if (attributes != kAttrNormal && attributes != kAttrArchive) SetFileAttributesTo(path, kAttrArchive);
+  const int attributes = FileAttributesOf(path);
+  const bool attributesReset =
+      attributes != kAttrNormal && attributes != kAttrArchive && SetFileAttributesTo(path, kAttrArchive);
 
   Catalogue() = std::make_unique<db::Connection>();
   const std::string connectionText = JetConnectionText(path, CatalogueDatabasePassword());
@@ -122,10 +123,14 @@ bool Open(const std::string& programFolder, CatalogueVersionCheck check) {
       lastError = error;
     }
     general.Close();
-    if (!current)
+    if (!current) {
+      // A refusal changes nothing: the catalogue gets back the attributes it had.
+      CloseCatalogueDatabase();
+      if (attributesReset) SetFileAttributesTo(path, attributes);
       return ReportFailure(std::string("La base de datos de la Selección de Empresas no pertenece a la versión actual de ") +
                                kProductName + ", Favor de Verificar...",
                            lastError, FailureKind::Refusal);
+    }
   }
   return true;
 }
