@@ -3,17 +3,22 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/company_row.h"
 #include "catalogue_loader/database_changes.h"
+#include "common/change_record.h"
 #include "common/file_copy.h"
+#include "common/file_lock.h"
 #include "common/modVLM_Comun.h"
 #include "common/run_outcome.h"
+#include "common/unattended_run.h"
 #include "db/recordset.h"
 #include "ui/message_box.h"
+#include "ui/wait_notice.h"
 
 namespace {
 
@@ -23,6 +28,11 @@ constexpr size_t kLongestStoredName = 24;
 constexpr int kTimeoutSeconds = 30;
 // Companies named one per line in the final message; the rest are counted.
 constexpr size_t kMostNamed = 20;
+// One save at a time per catalogue, whatever process or machine saves: held from the first look
+// at the catalogue to the last row, so that a second save finds stored what the first stored.
+const char* const kSaveLockName = "~guardando-Tslems.md_";
+// Far beyond a save of many large companies over a network; only a hung save is waited out.
+constexpr int kLongestWaitMinutes = 10;
 
 // A grid row marked for import.
 struct MarkedCompany : CompanyRow {
@@ -153,6 +163,21 @@ class UnrecordedCopies {
   std::optional<std::multimap<std::string, std::string>> files_;
 };
 
+// Another loader's scan may be reading the company's file at this instant, which keeps it from
+// being copied for a moment; the main program holds it for as long as it works with the
+// company, and is not waited out.
+constexpr int kHeldFileTries = 25;
+constexpr double kHeldFileRetrySeconds = 0.2;
+
+bool CopyCompanyFile(const std::string& source, const std::string& target, AppError& error) {
+  for (int tries = 1; !CopyToNewFile(source, target, error); ++tries) {
+    const bool held = error.number == ERROR_SHARING_VIOLATION || error.number == ERROR_LOCK_VIOLATION;
+    if (!held || tries == kHeldFileTries) return false;
+    WaitSeconds(kHeldFileRetrySeconds);
+  }
+  return true;
+}
+
 // Copies the company's file into the program company folder when it lies elsewhere, unless an
 // earlier save left a copy of it there without its row: that copy is recorded instead of a
 // second one. The copy appears under its name only when complete and never replaces a file.
@@ -166,7 +191,7 @@ StoredFile StoreCompanyFile(const MarkedCompany& company, const std::string& com
   const std::string earlierCopy = unrecorded.Of(company, source);
   if (!earlierCopy.empty()) return {earlierCopy, false};
   AppError error;
-  if (!CopyToNewFile(source, target, error)) throw error;
+  if (!CopyCompanyFile(source, target, error)) throw error;
   return {target, true};
 }
 
@@ -219,6 +244,42 @@ bool ReportSaved(int stored, const std::vector<MarkedCompany>& alreadyThere) {
   return true;
 }
 
+// Each company that was to be stored and is not, named in the record.
+void NoteNotStored(const std::vector<MarkedCompany>& companies, size_t from) {
+  for (size_t i = from; i < companies.size(); ++i)
+    NoteFailure("No se cargó al catálogo la empresa " + companies[i].name + " del archivo : " + companies[i].Path());
+}
+
+// Takes the catalogue's save lock, waiting while another save holds it; by hand a small window
+// says so. False when it could not be taken: reported, and the companies named.
+bool LockCatalogueForSaving(const LoaderFolders& folders, const std::vector<MarkedCompany>& marked, FileLock& lock) {
+  const std::string path = folders.program + kSaveLockName;
+  std::unique_ptr<ui::WaitNotice> notice;
+  const auto waiting = [&] {
+    const std::string text = "Esperando a que termine otro programa que guarda empresas en el catálogo (hasta " +
+                             std::to_string(kLongestWaitMinutes) + " minutos)…";
+    RecordMessage(text);
+    if (RunsUnattended()) return;
+    try {
+      notice = std::make_unique<ui::WaitNotice>("Esperando…", text);
+    } catch (const AppError&) {
+      // The wait goes on without its window.
+    }
+  };
+  AppError error;
+  const FileLock::Attempt attempt = lock.Take(path, kLongestWaitMinutes * 60.0, waiting, error);
+  notice.reset();
+  if (attempt == FileLock::Attempt::Held) return true;
+  if (attempt == FileLock::Attempt::Busy)
+    ShowFailure("No se cargó ninguna empresa: otro programa lleva más de " + std::to_string(kLongestWaitMinutes) +
+                    " minutos guardando empresas en el catálogo (" + path + "). Inténtelo de nuevo más tarde.",
+                "Cargar empresas");
+  else
+    ShowFailure("No se pudo apartar el catálogo para guardar las empresas : " + path, error, "Cargar empresas");
+  NoteNotStored(marked, 0);
+  return false;
+}
+
 }  // namespace
 
 Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, const ui::GridModel& grid) {
@@ -226,6 +287,9 @@ Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, c
   int stored = 0;
   std::vector<MarkedCompany> alreadyThere;
   const std::vector<MarkedCompany> marked = MarkedCompanies(grid);
+  // Nothing to store changes nothing, and needs no turn.
+  FileLock lock;
+  if (!marked.empty() && !LockCatalogueForSaving(folders, marked, lock)) return Outcome::Failed;
   size_t next = 0;  // the company under way
   db::Recordset table;
   try {
@@ -255,13 +319,16 @@ Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, c
       AddCompanyRow(table, company, fiscalYear, file.path);
       ++stored;
     }
+    table.Close();
+    // The next save may go on while this one reports.
+    lock.Release();
     if (!ReportSaved(stored, alreadyThere)) ShowFailure("No fue posible importar ninguna empresa.", kTitle);
     return Outcome::Done;
   } catch (const AppError& error) {
+    lock.Release();
     ShowFailure(failureText, error, "Cargar empresas");
     // The one that failed and those after it are not in the catalogue: each is named.
-    for (size_t i = next; i < marked.size(); ++i)
-      NoteFailure("No se cargó al catálogo la empresa " + marked[i].name + " del archivo : " + marked[i].Path());
+    NoteNotStored(marked, next);
     ReportSaved(stored, alreadyThere);
     return Outcome::Failed;
   }

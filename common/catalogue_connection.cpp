@@ -8,6 +8,7 @@
 #include "common/directory_search.h"
 #include "common/file_presence.h"
 #include "common/product.h"
+#include "common/proposed_changes.h"
 #include "common/run_outcome.h"
 #include "db/recordset.h"
 #include "ui/message_box.h"
@@ -71,21 +72,10 @@ void CloseCatalogueDatabase() {
 
 namespace {
 
-bool Open(const std::string& programFolder, CatalogueVersionCheck check) {
+// Opens the catalogue database found at `path` and checks its version.
+bool OpenFound(const std::string& path, CatalogueVersionCheck check) {
   std::string failureText;
   AppError lastError;
-
-  if (Catalogue() && Catalogue()->State() != db::kStateClosed) CloseCatalogueDatabase();
-  ui::ProcessPendingEvents();
-
-  const std::string path = programFolder + kCatalogueFile;
-  if (FirstDirectoryEntry(path, kAttrNormal).empty())
-    return ReportFailure("No se puede localizar el Archivo de la Selección de Empresas.", lastError, FailureKind::Refusal);
-
-  // Read-only, hidden or system would keep the engine from writing: leave only archive.
-  int attributes = FileAttributesOf(path);
-  if (attributes != kAttrNormal && attributes != kAttrArchive) SetFileAttributesRecorded(path, kAttrArchive);
-
   Catalogue() = std::make_unique<db::Connection>();
   const std::string connectionText = JetConnectionText(path, CatalogueDatabasePassword());
   try {
@@ -123,12 +113,48 @@ bool Open(const std::string& programFolder, CatalogueVersionCheck check) {
       lastError = error;
     }
     general.Close();
-    if (!current)
+    if (!current) {
       return ReportFailure(std::string("La base de datos de la Selección de Empresas no pertenece a la versión actual de ") +
                                kProductName + ", Favor de Verificar...",
                            lastError, FailureKind::Refusal);
+    }
   }
   return true;
+}
+
+
+bool Open(const std::string& programFolder, CatalogueVersionCheck check) {
+  AppError lastError;
+
+  if (Catalogue() && Catalogue()->State() != db::kStateClosed) CloseCatalogueDatabase();
+  ui::ProcessPendingEvents();
+
+  const std::string path = programFolder + kCatalogueFile;
+  if (FirstDirectoryEntry(path, kAttrNormal).empty())
+    return ReportFailure("No se puede localizar el Archivo de la Selección de Empresas.", lastError, FailureKind::Refusal);
+
+  // Read-only, hidden or system would keep the engine from writing: only archive is left while it
+  // opens. The change is recorded once the catalogue is taken; a failure or a refusal gives the
+  // file back its attributes, so that it changes nothing.
+  const int attributes = FileAttributesOf(path);
+  const bool reset = attributes != kAttrNormal && attributes != kAttrArchive;
+  if (reset && ProposesChanges()) SetFileAttributesRecorded(path, kAttrArchive);
+  const bool resetNow = reset && !ProposesChanges() && SetFileAttributesTo(path, kAttrArchive);
+  bool opened = false;
+  try {
+    opened = OpenFound(path, check);
+  } catch (...) {
+    CloseCatalogueDatabase();
+    if (resetNow) SetFileAttributesTo(path, attributes);
+    throw;
+  }
+  if (resetNow) {
+    if (opened)
+      RecordAttributesChanged(path, attributes, kAttrArchive);
+    else
+      SetFileAttributesTo(path, attributes);
+  }
+  return opened;
 }
 
 }  // namespace

@@ -39,6 +39,10 @@ void SetFileAttributesRecorded(const std::string& path, int wanted) {
     after = FileAttributesOf(path);
     if (after < 0) return;
   }
+  RecordAttributesChanged(path, before, after);
+}
+
+void RecordAttributesChanged(const std::string& path, int before, int after) {
   if (AttributesText(before) != AttributesText(after))
     RecordChange("atributos de " + path, AttributesText(before), AttributesText(after));
 }

@@ -7,19 +7,25 @@
 #include <shobjidl.h>
 #include <wrl/client.h>
 
-#include <string_view>
 
 #include "base/com_scope.h"
 #include "base/command_line.h"
 #include "base/text.h"
 #include "base/unique_handle.h"
 #include "common/path_text.h"
+#include "common/product.h"
+#include "ui/message_box.h"
 
 using Microsoft::WRL::ComPtr;
 
 namespace {
 
 ProgramStartFunction& Replacement() {
+  static ProgramStartFunction function;
+  return function;
+}
+
+ProgramStartFunction& ShellReplacement() {
   static ProgramStartFunction function;
   return function;
 }
@@ -62,24 +68,6 @@ bool RunsElevated() {
 }
 
 namespace {
-
-// True when the program's own manifest asks for administrator rights (requireAdministrator or
-// highestAvailable): started by an elevated program it keeps them, without a second prompt.
-bool AsksForAdministrator(const std::wstring& path) {
-  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  if (!module) return false;
-  bool asks = false;
-  if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST)) {
-    const void* bytes = LockResource(LoadResource(module, found));
-    if (bytes) {
-      const std::string_view manifest(static_cast<const char*>(bytes), SizeofResource(module, found));
-      asks = manifest.find("\"requireAdministrator\"") != std::string_view::npos ||
-             manifest.find("\"highestAvailable\"") != std::string_view::npos;
-    }
-  }
-  FreeLibrary(module);
-  return asks;
-}
 
 // Owns one VARIANT holding text.
 class TextVariant {
@@ -152,24 +140,47 @@ bool StartThroughDesktopShell(const std::wstring& path, const std::wstring& fold
   return SUCCEEDED(started);
 }
 
-}  // namespace
+// A program file is there to start; a missing one is refused here, as the shell would report it
+// in a message box of its own.
+bool IsProgramFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
 
-bool StartProgram(const std::string& path) {
-  if (Replacement()) return Replacement()(path);
-  const std::wstring program = Widen(path);
-  const std::wstring folder = Widen(FolderOf(path));
-  // An elevated program hands a program that does not ask for administrator rights (the main
-  // program) to the desktop shell, so that it runs with the user's ordinary rights and sees the
-  // same files as when the user starts it. Without a shell to ask it is started directly. A
-  // missing file is refused here: the shell would report it in a message box of its own.
-  const DWORD attributes = GetFileAttributesW(program.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-  if (RunsElevated() && !AsksForAdministrator(program) && StartThroughDesktopShell(program, folder)) return true;
+bool StartDirectly(const std::string& path) {
   const StartedProcess started = CreateProgramProcess(path, {}, SW_SHOWNORMAL);
   if (!started.process.valid()) return false;
   // Not waited for; the started program may take the focus from us.
   AllowSetForegroundWindow(started.id);
   return true;
+}
+
+bool HandToDesktopShell(const std::string& path) {
+  if (ShellReplacement()) return ShellReplacement()(path);
+  return StartThroughDesktopShell(Widen(path), Widen(FolderOf(path)));
+}
+
+}  // namespace
+
+bool StartProgram(const std::string& path) {
+  if (Replacement()) return Replacement()(path);
+  if (!IsProgramFile(path)) return false;
+  if (!RunsElevated()) return StartDirectly(path);
+  // Users may replace the main program (on a server they write in its folder): started by us it
+  // would run with administrator rights, without a prompt, whatever its manifest asks for. Only
+  // the desktop shell starts it, with the rights of the user signed in.
+  if (HandToDesktopShell(path)) return true;
+  ui::ShowMessage("No se inició " + path +
+                      ": un programa que se ejecuta como administrador solo lo inicia a través del escritorio de "
+                      "Windows, y el escritorio no respondió." +
+                      kLineBreak + "Inicie " + kProductName + " desde su acceso directo.",
+                  kProductName, MB_ICONINFORMATION | MB_OK);
+  return false;
+}
+
+bool StartSuiteProgram(const std::string& path) {
+  if (Replacement()) return Replacement()(path);
+  return IsProgramFile(path) && StartDirectly(path);
 }
 
 ProgramRun RunProgramToEnd(const std::string& path, const std::vector<std::string>& arguments, DWORD milliseconds,
@@ -183,3 +194,5 @@ ProgramRun RunProgramToEnd(const std::string& path, const std::vector<std::strin
 }
 
 void SetProgramStartFunction(ProgramStartFunction function) { Replacement() = std::move(function); }
+
+void SetDesktopShellStartFunction(ProgramStartFunction function) { ShellReplacement() = std::move(function); }

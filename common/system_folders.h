@@ -26,3 +26,6 @@ std::string DesktopFolder();
 
 // The system's common-files folder; empty when it cannot be found.
 std::string CommonFilesFolder();
+
+// The full path of this process's own program file; empty when the system does not say.
+std::string RunningProgramPath();

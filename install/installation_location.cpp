@@ -10,6 +10,7 @@
 #include "common/path_text.h"
 #include "common/product.h"
 #include "common/program_folder.h"
+#include "common/registry.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 #include "common/system_folders.h"
@@ -58,6 +59,15 @@ ProposedFolder ProposeProgramFolder() {
     return {ParentFolderOf(folder) + kProgramFolderName + "\\", true};
   }
   return {StandardProgramFolder(), false};
+}
+
+std::string AppPathsProgramFolder() {
+  RegistryKey key;
+  if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kAppPathsKey, false, "", "", "", true)) return {};
+  std::string path = QueryRegistryValue(key, "", "", "", false, "");
+  // Windows accepts the path in quotes too.
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  return FolderOf(path);
 }
 
 std::string FindServerLocation() {

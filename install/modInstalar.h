@@ -9,6 +9,9 @@
 
 // ---- Registration (program_registration.cpp) ----
 
+// The App Paths entry of the main program: its default value names Tessa110.exe's path.
+inline constexpr const char* kAppPathsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe";
+
 // The maker's uninstaller, kept in the Windows directory.
 inline constexpr const char* kUninstallerFile = "DInstVLM.exe";
 // The uninstaller's folder: the Windows directory, ending with a backslash.
@@ -87,6 +90,10 @@ struct ProposedFolder {
 // The local program folder for a single-user or server installation: "Tsl\" beside the most
 // recent of the maker's programs installed locally, otherwise the standard folder.
 ProposedFolder ProposeProgramFolder();
+
+// The folder of the Tessa110.exe that the App Paths entry names, read without creating the key;
+// empty when it names none.
+std::string AppPathsProgramFolder();
 
 // On a network terminal: the first network drive that shows Tessa110r.ina at its root or
 // Tsl\Tessa110.exe, as its root in upper case + "Tsl\"; empty when none does.

@@ -31,7 +31,7 @@ void StartNextProgram(const std::string& installationType, const std::string& pr
   if (FileExists(shareCheck, kAttrNormal, true)) {
     // Makes the share check run unattended; should the write fail, it still runs, asking.
     WriteIniValue(kInstallSettingsFile, kInstallSection, kSharedCheckKey, kSharedCheckUnattended, false);
-    StartProgram(shareCheck);
+    StartSuiteProgram(shareCheck);
   } else {
     // The main program runs, but the server's share is not prepared for its terminals.
     NoteFailure("No se encuentra la Verificación de Compartición " + shareCheck +

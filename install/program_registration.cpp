@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kAppPathsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tessa110.exe";
 constexpr const char* kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DInst_Velmora";
 constexpr const char* kUninstallName = "Orvantis - Programas Varios";
 constexpr const char* kProgramListSection = "Programas";

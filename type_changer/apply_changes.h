@@ -11,9 +11,11 @@ struct TypeChange {
 };
 
 // Data before records: the files of a moved local installation copied to the new folder, so
-// that a record names it only once every file is there whole. Empty when nothing was to copy or
-// every copy is done; otherwise the message naming the file that could not be copied and why,
-// and nothing may be recorded.
+// that a record names it only once every file is there whole. A database the new folder holds
+// with other bytes is first chosen about by hand (Cancel throws ProgramEnd, nothing changed;
+// the one not used is kept), and stops the change unattended. Empty when nothing was to copy or
+// every copy is done; otherwise the message naming the file and why, and nothing may be
+// recorded.
 std::string TakeFilesAlong(const TypeChange& change);
 
 // The chosen type (MONOUSUARIO as SERVIDOR) and folder recorded by RecordInstallation, which

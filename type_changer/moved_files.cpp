@@ -1,9 +1,12 @@
 #include "type_changer/moved_files.h"
 
+#include <cstdio>
 #include <vector>
 
+#include "base/ole_date.h"
 #include "common/directory_search.h"
 #include "common/file_copy.h"
+#include "common/file_facts.h"
 #include "common/file_operations.h"
 #include "common/file_presence.h"
 #include "common/product.h"
@@ -38,4 +41,25 @@ bool CopyMovedFiles(const std::string& from, const std::string& to, CopyFailure&
     }
   }
   return true;
+}
+
+std::vector<DatabaseConflict> ConflictingDatabases(const std::string& from, const std::string& to) {
+  std::vector<DatabaseConflict> conflicts;
+  for (const char* database : {kCatalogueFile, kSecondDatabaseFile}) {
+    const DatabaseConflict files{from + database, to + database};
+    if (AnyFileAt(files.moved) && AnyFileAt(files.there) && !HoldSameBytes(files.moved, files.there))
+      conflicts.push_back(files);
+  }
+  return conflicts;
+}
+
+std::string SetAsidePathOf(const std::string& path, double now) {
+  const DateParts p = SplitOleDate(now);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+  return path + ".anterior-" + stamp;
+}
+
+bool SetAside(const std::string& path, const std::string& aside, AppError& error) {
+  return CopyToNewFile(path, aside, error) && DeleteFileChecked(path, error);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/app_error.h"
 
@@ -19,3 +20,22 @@ struct CopyFailure {
 // file found at either is left with normal attributes. Stops at the first file that cannot be
 // copied: false, with that file and the reason in `failure`.
 bool CopyMovedFiles(const std::string& from, const std::string& to, CopyFailure& failure);
+
+// A database of the installation (Tslems.md_, TsleEM.md_) that the new folder already holds with
+// other bytes than the one at the old place: kept as it is, the move would quietly put the
+// installation on another catalogue, such as one of a folder used years ago. (The same bytes
+// are the complete copy of an interrupted move, and are kept.)
+struct DatabaseConflict {
+  std::string moved;  // at the old place
+  std::string there;  // at the new place
+};
+// Reads only.
+std::vector<DatabaseConflict> ConflictingDatabases(const std::string& from, const std::string& to);
+
+// The name a file at the new place is kept under when the moved one takes its place: the path
+// followed by ".anterior-" and the date and time of `now` (an OLE date), as 20240501-102233.
+std::string SetAsidePathOf(const std::string& path, double now);
+// Makes way for the moved file without losing the one at `path`: a complete copy of it at
+// `aside`, then the file deleted. False, with the reason, when either step fails; a copy made
+// stays.
+bool SetAside(const std::string& path, const std::string& aside, AppError& error);

@@ -4,11 +4,10 @@
 #include <windows.h>
 
 #include <exception>
+#include <vector>
 
 #include "base/app_error.h"
 #include "base/text.h"
-#include "common/directory_search.h"
-#include "common/file_presence.h"
 #include "common/installation_types.h"
 #include "common/path_text.h"
 #include "common/product.h"
@@ -37,41 +36,23 @@ const ProgramCommandLine kCommandLine = {
 std::string Title() { return "Verificación de la instalación de " + ProductNameAndVersion(); }
 std::string ErrorContext() { return "Error al verificar la instalación de " + ProductNameAndVersion(); }
 
-// Source 3: the program's registry key, created when missing. Both values replace what the
-// settings files gave, even when missing.
+// Source 3: the program's registry key, read without creating it: a run that then refuses
+// leaves no key behind. Both values replace what the settings files gave, even when missing.
 void ReadRegistrySource(VerifierRun& run) {
   RegistryKey key;
-  if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, true, kProgramRegistryError, Title(), "", false))
+  if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, false, kProgramRegistryError, Title(), "", true))
     return;
   run.installationType = QueryRegistryValue(key, kTypeKey, kProgramRegistryError, Title(), false, "");
   run.programFolder = AsFolder(QueryRegistryValue(key, kLocationKey, kProgramRegistryError, Title(), false, ""));
 }
 
-// Where the installation goes when no source names a folder. Windows 7 has a short name of its
-// own, so only Vista and the versions reported like it leave "Archivos de programa".
-std::string DefaultProgramFolder(const VerifierRun& run) {
-  if (!run.newerWindows) return StandardProgramFolder();
-  if (run.proposed.found) return run.proposed.folder;
-  return MakerRootProgramFolder();
-}
-
-// The folder the program's key records, read without creating the key; empty when none.
-std::string RegisteredProgramFolder() {
-  RegistryKey key;
-  if (!OpenRegistryKey(HKEY_LOCAL_MACHINE, key, kProgramRegistryKey, false, kProgramRegistryError, Title(), "", true))
-    return {};
-  return AsFolder(QueryRegistryValue(key, kLocationKey, kProgramRegistryError, Title(), false, ""));
-}
-
-bool HoldsMainProgram(const std::string& folder) { return FileExists(folder + kMainProgramFile, kAttrNormal, false); }
-
-// No settings name a folder: Tessa110.ina may be gone while the registry still records where
-// the program is. Recording the default folder over it would leave the main program unfound.
-std::string FolderWithoutSettings(const VerifierRun& run) {
-  const std::string standard = DefaultProgramFolder(run);
-  const std::string registered = RegisteredProgramFolder();
-  if (!registered.empty() && HoldsMainProgram(registered) && !HoldsMainProgram(standard)) return registered;
-  return standard;
+void RefuseNotFound(const std::vector<PlaceLookedAt>& looked) {
+  std::string text = "No se encuentra la instalación de " + ProductNameAndVersion() + ": " + kMainProgramFile +
+                     " no está en ninguna de las carpetas donde se buscó:";
+  for (const PlaceLookedAt& place : looked) text += kLineBreak + place.folder + " (" + place.source + ")";
+  text += std::string(kLineBreak) + kLineBreak + "No se cambió nada. Instale " + kProductName +
+          " o ejecute esta verificación desde la carpeta Lib\\ de su instalación.";
+  ShowRefusal(text, Title());
 }
 
 void Verify() {
@@ -84,11 +65,14 @@ void Verify() {
   if (!IsKnownType(run.installationType))
     run.installationType = ReadIniValue(kMakerSettingsFile, kInstallSection, kTypeKey);
   if (!IsKnownType(run.installationType)) ReadRegistrySource(run);
-  if (run.programFolder.empty()) run.programFolder = FolderWithoutSettings(run);
-
   if (!IsKnownType(run.installationType)) {
     ShowNotInstalled(302);
     return;
+  }
+  if (run.programFolder.empty()) {
+    std::vector<PlaceLookedAt> looked;
+    run.programFolder = FindInstalledFolder(run, looked);
+    if (run.programFolder.empty()) return RefuseNotFound(looked);
   }
 
   RepairInstallation(run);

@@ -75,6 +75,15 @@ TEST_F(UserUnlockerProgram, RefusalsShowOneMessageAndLeaveTheDatabaseAlone) {
        },
        kOpenTitle,
        kOpenHead + "La base de datos de la Selección de Empresas no pertenece a la versión actual de Tessaline, Favor de Verificar..."},
+      // Opened with its attributes reset, and given them back once refused.
+      {"another version, read-only",
+       [&] {
+         DeleteFileW(Widen(install_.CataloguePath()).c_str());
+         install_.CreateCatalogue({.version = 2});
+         SetFileAttributesW(Widen(install_.CataloguePath()).c_str(), FILE_ATTRIBUTE_READONLY);
+       },
+       kOpenTitle,
+       kOpenHead + "La base de datos de la Selección de Empresas no pertenece a la versión actual de Tessaline, Favor de Verificar..."},
       {"wrong password",
        [&] {
          DeleteFileW(Widen(install_.CataloguePath()).c_str());
@@ -96,15 +105,18 @@ TEST_F(UserUnlockerProgram, RefusalsShowOneMessageAndLeaveTheDatabaseAlone) {
     SCOPED_TRACE(c.name);
     c.prepare();
     std::string before = ReadWholeFile(install_.CataloguePath());
+    const int attributesBefore = AttributesOf(install_.CataloguePath());
     RobotRun run = Run({"answer OK"});
     ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
     EXPECT_EQ(run.dialogs[0].title, c.title);
     EXPECT_EQ(run.dialogs[0].text.rfind(c.text, 0), 0u) << run.dialogs[0].text;
     EXPECT_EQ(run.dialogs[0].icon, "error");
     EXPECT_EQ(ReadWholeFile(install_.CataloguePath()), before);
+    EXPECT_EQ(AttributesOf(install_.CataloguePath()), attributesBefore);
     // Back to a sound installation for the next case.
     install_.SetLocation(install_.programFolder());
     install_.CreateMainProgram();
+    SetFileAttributesW(Widen(install_.CataloguePath()).c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileW(Widen(install_.CataloguePath()).c_str());
     install_.CreateCatalogue();
   }

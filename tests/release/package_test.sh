@@ -63,7 +63,8 @@ for example in preparar_terminal.cmd diagnosticar_terminal.cmd; do
 done
 for text in 'Tessaline 1.10' 'Tsl110_EMS.exe' 'Tsl110_USD.exe' 'dbcheck.exe' 'Lib\Tsl110_TI.exe' 'Lib\Tsl110_Verif.exe' \
             'Lib\Tsl110_redXP.exe' 'DERECHOS DE ADMINISTRADOR' 'Control de cuentas de usuario' 'VirtualStore' \
-            'catalogue' 'company' 'Motor: ADO con Microsoft.Jet.OLEDB.4.0' 'versión del archivo 1.10.1.0' 'certutil'; do
+            'catalogue' 'company' 'Motor: ADO con Microsoft.Jet.OLEDB.4.0' 'versión del archivo 1.10.1.0' 'certutil' \
+            'Deje Lib\ con escritura solo para los administradores' 'Inicie Tessaline desde su acceso directo'; do
   grep -qF -- "$text" "$leeme" || fail "LEEME.txt does not say '$text'"
 done
 

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "common/path_text.h"
 #include "common/settings_file.h"
+#include "tests/release/start_probe_record.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/robot.h"
@@ -80,13 +82,19 @@ TEST_F(ReportedWindowsVersion, StaysSixPointTwoOnWindows10AsTheVersionTableExpec
     StoreString(HKEY_CURRENT_USER, kAppDefaults + Widen(c.program.substr(c.program.rfind('\\') + 1)), L"Version",
                 L"win10");
     // A known type without a program folder: the verifier takes the default folder, which
-    // depends on the Windows it sees, and records it.
+    // depends on the Windows it sees, and records it. Both defaults hold a main program.
     WriteIniValue("Tessa110.ina", "Tessa110", "TipoSeguridad", "MONOUSUARIO", false);
+    for (const char* folder : {"C:\\Velmora\\Tsl\\", "C:\\Archivos de programa\\Velmora\\Tsl\\"}) {
+      MakeFolder(ParentFolderOf(ParentFolderOf(folder)));
+      MakeFolder(ParentFolderOf(folder));
+      PlaceProbe(std::string(folder) + "Tessa110.exe");
+    }
 
     const RobotRun run = RunWithRobot(c.program, {});
     EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
     EXPECT_TRUE(run.dialogs.empty()) << run.log;
     EXPECT_EQ(ReadIniValue("Tessa110.ina", "Tessa110", "Ubicacion"), c.defaultFolder);
+    EXPECT_EQ(WaitForProbeStarts(c.defaultFolder + "Tessa110.exe").size(), 1u);
   }
 }
 

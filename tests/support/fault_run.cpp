@@ -1,5 +1,6 @@
 #include "tests/support/fault_runner.h"
 
+#include "base/text.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_files.h"
 
@@ -35,6 +36,31 @@ FaultRun RunUntilFault(const std::string& routine, long stopAt, const std::vecto
   FaultRun run;
   run.exitCode = RunProgram("fault_runner.exe", command, kLongestRunMilliseconds);
   ReadSteps(stepsFile, run);
+  return run;
+}
+
+PausedRun::PausedRun(const std::string& routine, const std::string& pauseAt, const std::vector<std::string>& arguments)
+    : stepsFile_(work_.path() + "steps.txt") {
+  std::vector<std::wstring> line = {Widen(ProgramsFolder() + "fault_runner.exe"), Widen(routine),
+                                    Widen("pause:" + pauseAt), Widen(stepsFile_)};
+  for (const std::string& argument : arguments) line.push_back(Widen(argument));
+  process_ = std::make_unique<ChildProcess>(line);
+}
+
+bool PausedRun::WaitUntilPaused() {
+  for (const ULONGLONG began = GetTickCount64(); GetTickCount64() - began < kLongestRunMilliseconds; Sleep(50)) {
+    if (ReadWholeFile(stepsFile_).find("\npaused\n") != std::string::npos) return true;
+    if (process_->HasEnded()) return false;
+  }
+  return false;
+}
+
+FaultRun PausedRun::Resume() {
+  WriteWholeFile(stepsFile_ + ".sigue", "");
+  FaultRun run;
+  run.exitCode = process_->WaitForExit(kLongestRunMilliseconds);
+  ReadSteps(stepsFile_, run);
+  std::erase(run.steps, "paused");
   return run;
 }
 

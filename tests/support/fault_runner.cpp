@@ -15,6 +15,9 @@
 // kKilledExitCode. The first line names the process. Message boxes are answered Yes or OK and
 // their texts appended as "message <text>"; the programs started are appended as
 // "started <path>", not started.
+// <step> may also be "pause:<text>": right after the first step whose line holds <text> the
+// process appends "paused" and waits, alive and holding what it holds, until the file
+// "<steps file>.sigue" exists; then it goes on to its end.
 #include <windows.h>
 
 #include <string>
@@ -70,10 +73,19 @@ int wmain(int argc, wchar_t** argv) {
   if (!steps.valid()) return 2;
 
   Record("process " + std::to_string(GetCurrentProcessId()));
+  const std::wstring pauseMark = L"pause:";
+  const std::string pauseAt =
+      std::wstring(argv[2]).starts_with(pauseMark) ? Narrow(std::wstring(argv[2]).substr(pauseMark.size())) : "";
+  const std::wstring goOn = std::wstring(argv[3]) + L".sigue";
   long passed = 0;
+  bool paused = false;
   SetFaultPoint([&](const std::string& step) {
     Record(step);
     if (++passed == stopAt) TerminateProcess(GetCurrentProcess(), kKilledExitCode);
+    if (paused || pauseAt.empty() || step.find(pauseAt) == std::string::npos) return;
+    paused = true;
+    Record("paused");
+    while (GetFileAttributesW(goOn.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(50);
   });
   ui::SetMessageBoxFunction([](HWND, const std::string& text, const std::string&, UINT flags) {
     Record("message " + text);

@@ -2,10 +2,13 @@
 // and ends it at a chosen fault point (common/fault_point.h).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/robot.h"
+#include "tests/support/test_files.h"
 
 // The exit code of a run that the fault point ended.
 inline constexpr unsigned long kKilledExitCode = 99;
@@ -26,6 +29,23 @@ FaultRun RunUntilFault(const std::string& routine, long stopAt, const std::vecto
 // robot, which plays `script` against it (tests/support/robot.h) and whose log goes to `robot`.
 FaultRun RunUntilFaultWithRobot(const std::string& routine, long stopAt, const std::vector<std::string>& script,
                                 RobotRun& robot);
+
+// A routine of fault_runner.exe that stops, alive, right after the first step whose text holds
+// `pauseAt` (e.g. "renamed to C:\\...\\TsleUno.md_"), until Resume(): another program can be run
+// against the state the routine is in, with whatever it holds.
+class PausedRun {
+ public:
+  PausedRun(const std::string& routine, const std::string& pauseAt, const std::vector<std::string>& arguments);
+  // Waits (guarded) until the routine has paused; false when it ended or hung before.
+  bool WaitUntilPaused();
+  // Lets it go on and waits for its end.
+  FaultRun Resume();
+
+ private:
+  TempFolder work_;
+  std::string stepsFile_;
+  std::unique_ptr<ChildProcess> process_;
+};
 
 // The step with the partial names of the run's process (common/file_copy.h) written as
 // "~parcial-<name>", for tables that hold for every process.

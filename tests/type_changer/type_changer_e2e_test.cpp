@@ -356,6 +356,75 @@ TEST_F(TypeChangerProgram, AFileThatCannotBeCopiedIsNamedAndNothingIsRecordedUnt
   EXPECT_EQ(WaitForStarts(target + "Lib\\Tsl110_RedXP.exe", 1), 1);
 }
 
+// The new folder holds a catalogue of its own (one used years ago), and a TsleEM.md_ equal to
+// the one moved (the copy of an interrupted move). The administrator chooses which catalogue
+// the installation keeps; until then nothing is changed or recorded, and the one not used is
+// never lost.
+TEST_F(TypeChangerProgram, AnotherCatalogueInTheNewFolderIsChosenAboutBeforeAnythingIsRecorded) {
+  const std::string target = "D:\\Datos\\Tsl\\";
+  const std::string settings = ReadWholeFile(WindowsFolder() + "Tessa110.ina");
+  const Files before = InstallationFiles(location_);
+  const std::string older = "el catálogo de hace años";
+  struct Case {
+    const char* name;
+    const char* answer;
+    bool recorded;
+    bool movedOneKept;
+  } cases[] = {
+      {"Cancel: nothing changes", "answer Cancel", false, false},
+      {"No: the new folder's catalogue is kept", "answer No", true, false},
+      {"Yes: the moved one, the other set aside", "answer Yes", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CleanPrefix();
+    RecordInSettingsFile("SERVIDOR", location_);
+    CreateFileAt(target + "Tslems.md_", older);
+    CreateFileAt(target + "TsleEM.md_", before.at("TsleEM.md_"));
+
+    RobotRun run = Run({"waitwindow", Step("click", Form::kCmdUbic), "folder D:\\Datos", Step("click", Form::kCmdOK),
+                        c.answer});
+
+    ASSERT_EQ(run.dialogs.size(), 2u) << run.log;  // the folder dialog, then the question
+    const std::string& question = run.dialogs[1].text;
+    EXPECT_EQ(run.dialogs[1].title, kCaption);
+    EXPECT_TRUE(question.starts_with("La carpeta nueva ya tiene un Tslems.md_ distinto del que se mueve:\r\n"
+                                     "el que se mueve: " + location_ + "Tslems.md_ (" +
+                                     std::to_string(before.at("Tslems.md_").size()) + " bytes, modificado el "))
+        << question;
+    EXPECT_NE(question.find("\r\nel que ya está en la carpeta nueva: " + target + "Tslems.md_ (" +
+                            std::to_string(older.size()) + " bytes, modificado el "),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(run.dialogs[1].buttons.size(), 3u);
+    EXPECT_EQ(run.dialogs[1].buttons[0].first, IDYES) << "the moved one is the default answer";
+    EXPECT_EQ(InstallationFiles(location_), before) << "the old place keeps its files";
+    WaitForStandInsToEnd();
+    if (!c.recorded) {
+      EXPECT_EQ(ReadWholeFile(WindowsFolder() + "Tessa110.ina"), settings);
+      EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgramKey));
+      EXPECT_EQ(InstallationFiles(target), (Files{{"Tslems.md_", older}, {"TsleEM.md_", before.at("TsleEM.md_")}}));
+      EXPECT_FALSE(PathExists(target + "Lib"));
+      EXPECT_EQ(StartsOf(target + "Lib\\Tsl110_RedXP.exe"), 0);
+      continue;
+    }
+    EXPECT_EQ(Setting("Tessa110", "Ubicacion"), target);
+    Files expected = before;
+    Files moved = InstallationFiles(target);
+    if (c.movedOneKept) {
+      // The catalogue that was there, under the name the question gave it.
+      const size_t named = question.find("se conserva como " + target + "Tslems.md_.anterior-");
+      ASSERT_NE(named, std::string::npos) << question;
+      const std::string aside = question.substr(named + 17, question.find("\r\n", named) - named - 17);
+      expected[aside.substr(target.size())] = older;
+    } else {
+      expected["Tslems.md_"] = older;
+    }
+    EXPECT_EQ(moved, expected);
+    EXPECT_EQ(WaitForStarts(target + "Lib\\Tsl110_RedXP.exe", 1), 1);
+  }
+}
+
 TEST_F(TypeChangerProgram, BetweenLocalTypesTheInstallationStaysWhereItIs) {
   struct Case {
     const char* start;

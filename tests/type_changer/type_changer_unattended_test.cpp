@@ -257,6 +257,50 @@ TEST_F(TypeChangerCommandLine, RefusalsAndFailuresTellTheirExitCodeAndRecordNoSe
   }
 }
 
+// Unattended nobody can choose between the moved catalogue and another one the new folder holds:
+// the move stops before any change, naming both. Equal bytes (an interrupted move's copy) are
+// simply kept.
+TEST_F(TypeChangerCommandLine, AnotherCatalogueInTheNewFolderStopsTheMoveBeforeAnyChange) {
+  struct Case {
+    const char* name;
+    bool otherBytes;
+    int exitCode;
+  } cases[] = {
+      {"another catalogue", true, 3},
+      {"the same bytes", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare("SERVIDOR");
+    const std::string catalogue = c.otherBytes ? std::string("otro") : ReadWholeFile(location_ + "Tslems.md_");
+    CreateFileAt(std::string(kMoveTarget) + "Tslems.md_", catalogue);
+    CreateFileAt(std::string(kMoveTarget) + "TsleEM.md_", ReadWholeFile(location_ + "TsleEM.md_"));
+    const Snapshot before = MachineState({location_, "D:\\Datos\\"});
+
+    RobotRun run = Run({"/silencioso", "/bitacora:REC", "/tipo:SERVIDOR", "/ubicacion:D:\\Datos"});
+
+    EXPECT_EQ(run.programExitCode, c.exitCode) << run.log;
+    EXPECT_THAT(run.windows, IsEmpty()) << run.log;
+    const ChangeRecordFile record = ReadChangeRecord(RecordPath());
+    ASSERT_EQ(record.problem, "");
+    EXPECT_EQ(ReadWholeFile(std::string(kMoveTarget) + "Tslems.md_"), catalogue);
+    if (!c.otherBytes) {
+      EXPECT_EQ(Setting("Ubicacion"), kMoveTarget);
+      continue;
+    }
+    EXPECT_EQ(MachineState({location_, "D:\\Datos\\"}), before);
+    EXPECT_THAT(record.Changes(), IsEmpty());
+    ASSERT_EQ(record.Messages().size(), 1u);
+    EXPECT_THAT(record.Messages()[0],
+                StartsWith("No se guardaron los cambios del tipo de instalación. La carpeta nueva ya tiene un "
+                           "Tslems.md_ distinto del que se mueve: / el que se mueve: " + location_ + "Tslems.md_ ("));
+    EXPECT_THAT(record.Messages()[0], HasSubstr(" / el que ya está en la carpeta nueva: " + std::string(kMoveTarget) +
+                                                "Tslems.md_ (4 bytes, modificado el "));
+    WaitForStandInsToEnd();
+    EXPECT_EQ(StartsOf(location_ + "Lib\\Tsl110_RedXP.exe") + StartsOf(std::string(kMoveTarget) + "Lib\\Tsl110_RedXP.exe"), 0);
+  }
+}
+
 TEST_F(TypeChangerCommandLine, TheRecordHoldsTheCopiesBeforeTheSettingsAndTheOutcome) {
   RobotRun run = Run({"/silencioso", "/tipo:SERVIDOR", "/ubicacion:D:\\Datos", "/bitacora:REC"});
   ASSERT_EQ(run.programExitCode, 0) << run.log;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "tests/support/change_record_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/robot.h"
@@ -32,9 +33,10 @@ class VerifierProgram : public ::testing::Test {
     StoreString(HKEY_CURRENT_USER, kVersionKey, L"Version", Widen(version));
   }
 
-  // A run that is to show no message at all.
-  static RobotRun Run(const Texts& script = {}) {
-    RobotRun run = RunWithRobot("Tsl110_Verif.exe", script);
+  // A run of the verifier (a path, or the build's): one that is to show no message at all
+  // without a script.
+  static RobotRun Run(const Texts& script = {}, const std::string& verifier = "Tsl110_Verif.exe") {
+    RobotRun run = RunWithRobot(verifier, script);
     EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
     WaitForStandInsToEnd();
     return run;
@@ -42,6 +44,16 @@ class VerifierProgram : public ::testing::Test {
 
   std::string MainProgram() const { return machine_.programFolder() + "Tessa110.exe"; }
   std::string ShareCheck() const { return machine_.programFolder() + "Lib\\Tsl110_RedXP.exe"; }
+
+  // A copy of the verifier in the installation's Lib\, as setup leaves it; its path.
+  static std::string PlaceVerifierIn(const std::string& programFolder) {
+    MakeFolder(programFolder);
+    MakeFolder(programFolder + "Lib\\");
+    const std::string verifier = programFolder + "Lib\\Tsl110_Verif.exe";
+    EXPECT_TRUE(CopyFileW(Widen(ProgramsFolder() + "Tsl110_Verif.exe").c_str(), Widen(verifier).c_str(), FALSE));
+    return verifier;
+  }
+  static inline const std::string kInstalledFolder = "C:\\Tessaline\\";
 
   VerifierMachine machine_;
 };
@@ -89,64 +101,113 @@ TEST_F(VerifierProgram, ATypeOnlyInVelmoraIniKeepsTheSettingsFolderOrTakesTheDef
   }
 }
 
-TEST_F(VerifierProgram, WithoutTessa110InaTheRegistrysFolderIsKeptWhenOnlyItHoldsTheMainProgram) {
+// Tessa110.ina names no folder: the registry's folder, App Paths' Tessa110.exe, the
+// installation whose Lib\ the verifier runs from and the default folder are looked at in turn,
+// and the first that holds the main program is taken.
+TEST_F(VerifierProgram, WithoutAFolderInTheSettingsTheFirstPlaceHoldingTheMainProgramIsTaken) {
   const std::string registered = machine_.otherFolder();
+  const std::string appPaths = machine_.programFolder();
+  const std::string installed = kInstalledFolder;
   struct Case {
     const char* name;
-    bool folderInRegistry;
-    bool programThere;      // Tessa110.exe in the registry's folder
-    bool programInDefault;  // Tessa110.exe in the default folder
+    bool typeInRegistry;       // else in Velmora.INI
+    std::string registryFolder;  // the registry's Ubicacion; empty: none
+    std::string appPathsFolder;  // where App Paths says Tessa110.exe is; empty: no entry
+    bool runFromInstalledLib;    // the verifier run as C:\Tessaline\Lib\Tsl110_Verif.exe
+    Texts holding;               // the folders that hold Tessa110.exe
     std::string expectedFolder;
   } cases[] = {
-      {"only the registry's folder holds the program", true, true, false, registered},
-      {"the registry's folder without the program", true, false, false, kStandardFolder},
-      {"the default folder holds the program too", true, true, true, kStandardFolder},
-      {"no folder in the registry", false, false, false, kStandardFolder},
+      {"the registry's folder alone", false, registered, "", false, {registered}, registered},
+      {"the registry's folder before the default", false, registered, "", false, {registered, kStandardFolder},
+       registered},
+      {"the registry's folder without the program, App Paths' with it", false, registered, appPaths, false,
+       {appPaths, kStandardFolder}, appPaths},
+      {"App Paths before the verifier's installation and the default", true, "", appPaths, true,
+       {appPaths, installed, kStandardFolder}, appPaths},
+      {"settings and the registry's folder gone: the installation the verifier runs from", true, "", "", true,
+       {installed, kStandardFolder}, installed},
+      {"App Paths naming a folder without the program", true, "", appPaths, true, {installed}, installed},
+      {"the default folder alone", false, "", "", false, {kStandardFolder}, kStandardFolder},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VerifierMachine::Clean();
-    if (c.programThere) VerifierMachine::PlaceMainProgram(registered);
-    if (c.programInDefault) VerifierMachine::PlaceMainProgram(kStandardFolder);
-    VerifierMachine::SetSetting("Velmora.INI", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
-    if (c.folderInRegistry) VerifierMachine::SetRegistryValue("Ubicacion", registered);
+    for (const std::string& folder : {registered, appPaths}) {
+      for (const char* sub : {"Empresas", "Resp", "Lib"}) RemoveTree(folder + sub);
+      for (const char* file : {"Tessa110.exe", "Tessa110.exe.started"}) DeleteFileW(Widen(folder + file).c_str());
+    }
+    RemoveTree(installed);
+    for (const std::string& folder : c.holding) VerifierMachine::PlaceMainProgram(folder);
+    if (c.typeInRegistry)
+      VerifierMachine::SetRegistryValue("TipoSeguridad", "MONOUSUARIO");
+    else
+      VerifierMachine::SetSetting("Velmora.INI", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
+    if (!c.registryFolder.empty()) VerifierMachine::SetRegistryValue("Ubicacion", c.registryFolder);
+    if (!c.appPathsFolder.empty()) VerifierMachine::SetAppPathsValue("", c.appPathsFolder + "Tessa110.exe");
 
-    RobotRun run = Run();
+    RobotRun run = Run({}, c.runFromInstalledLib ? PlaceVerifierIn(installed) : "Tsl110_Verif.exe");
 
     EXPECT_TRUE(run.dialogs.empty()) << run.log;
     VerifierMachine::ExpectRepaired("MONOUSUARIO", c.expectedFolder, TodayAsInstallationDate());
-    // No folder holding the program: the default is recorded all the same, and nothing starts.
-    if (c.programThere || c.programInDefault) {
-      EXPECT_EQ(WaitForStarts(c.expectedFolder + "Tessa110.exe", 1), 1);
+    EXPECT_EQ(WaitForStarts(c.expectedFolder + "Tessa110.exe", 1), 1);
+    if (c.expectedFolder != kStandardFolder) {
+      EXPECT_FALSE(PathExists(kStandardFolder + "Empresas")) << "nothing made at the default";
     }
-    if (c.expectedFolder == registered) {
-      EXPECT_FALSE(PathExists(kStandardFolder)) << "nothing made at the default";
-    }
-    for (const char* folder : {"Empresas", "Resp"}) RemoveTree(registered + folder);
-    for (const char* file : {"Tessa110.exe", "Tessa110.exe.started"}) DeleteFileW(Widen(registered + file).c_str());
   }
+  RemoveTree(installed);
 }
 
-TEST_F(VerifierProgram, NoKnownTypeAnywhereCreatesTheEmptyKeyAndRefusesWith302) {
-  VerifierMachine::PlaceMainProgram(machine_.programFolder());
-  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "TipoSeguridad", "TERMINAL");
-  VerifierMachine::SetSetting("Tessa110.ina", "Tessa110", "Ubicacion", machine_.programFolder());
-  const std::string before = VerifierMachine::SettingsText("Tessa110.ina");
-  ASSERT_FALSE(VerifierMachine::ProgramKeyExists());
+// No place holds the main program: the places looked at are named and nothing is recorded,
+// made or started, by hand and unattended.
+TEST_F(VerifierProgram, WithTheMainProgramNowhereItRefusesNamingThePlacesAndChangesNothing) {
+  const std::string registered = machine_.otherFolder();
+  const std::string appPaths = machine_.programFolder();
+  VerifierMachine::SetSetting("Velmora.INI", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
+  VerifierMachine::SetRegistryValue("Ubicacion", registered);
+  VerifierMachine::SetAppPathsValue("", appPaths + "Tessa110.exe");
+  const std::string verifier = PlaceVerifierIn(kInstalledFolder);
+  const std::string expected =
+      "No se encuentra la instalación de Tessaline v 1.10: Tessa110.exe no está en ninguna de las carpetas donde se "
+      "buscó:\r\n" +
+      registered + " (la que anota el registro del programa)\r\n" + appPaths +
+      " (la que anota el registro de Windows en App Paths)\r\n" + kInstalledFolder +
+      " (la que contiene la carpeta Lib\\ de esta verificación)\r\n" + kStandardFolder +
+      " (la carpeta predeterminada)\r\n\r\nNo se cambió nada. Instale Tessaline o ejecute esta verificación desde "
+      "la carpeta Lib\\ de su instalación.";
+  const Texts registryBefore = VerifierMachine::RegistryState();
+  const std::string makerSettings = VerifierMachine::SettingsText("Velmora.INI");
+  const auto expectNothingChanged = [&] {
+    EXPECT_EQ(VerifierMachine::RegistryState(), registryBefore);
+    EXPECT_EQ(VerifierMachine::SettingsText("Velmora.INI"), makerSettings);
+    EXPECT_FALSE(PathExists(WindowsFolder() + "Tessa110.ina"));
+    EXPECT_EQ(VerifierMachine::GroupLinks(), Texts{});
+    EXPECT_FALSE(PathExists(VerifierMachine::DesktopCopy()));
+    EXPECT_FALSE(PathExists(kStandardFolder));
+    for (const std::string& folder : {registered, appPaths, std::string(kInstalledFolder)}) {
+      EXPECT_FALSE(PathExists(folder + "Empresas")) << folder;
+      EXPECT_FALSE(PathExists(folder + "Resp")) << folder;
+    }
+  };
 
-  RobotRun run = Run({"answer OK"});
+  RobotRun run = Run({"answer OK"}, verifier);
 
   ASSERT_EQ(run.dialogs.size(), 1u) << run.log;
-  EXPECT_EQ(run.dialogs[0].title, "Tessaline");
-  EXPECT_EQ(run.dialogs[0].text, k302);
+  EXPECT_EQ(run.dialogs[0].title, "Verificación de la instalación de Tessaline v 1.10");
+  EXPECT_EQ(run.dialogs[0].text, expected);
   EXPECT_EQ(run.dialogs[0].icon, "error");
-  EXPECT_EQ(run.dialogs[0].buttons, (std::vector<std::pair<int, std::string>>{{IDOK, "OK"}}));
-  EXPECT_TRUE(VerifierMachine::ProgramKeyExists());
-  EXPECT_EQ(VerifierMachine::RegistryState(), Texts{}) << "the key is created empty";
-  EXPECT_EQ(VerifierMachine::SettingsText("Tessa110.ina"), before);
-  EXPECT_FALSE(PathExists(WindowsFolder() + "Velmora.INI"));
-  EXPECT_EQ(VerifierMachine::GroupLinks(), Texts{});
-  EXPECT_EQ(StartsOf(MainProgram()), 0);
+  expectNothingChanged();
+
+  TempFolder records;
+  const std::string record = records.path() + "bitacora.txt";
+  RobotRun unattended = RunWithRobot(verifier, {}, {.arguments = {"/silencioso", "/bitacora:" + record}});
+  ASSERT_EQ(unattended.robotExitCode, uirobot::kSucceeded) << unattended.log;
+  EXPECT_EQ(unattended.programExitCode, 1) << unattended.log;
+  EXPECT_TRUE(unattended.windows.empty()) << unattended.log;
+  const ChangeRecordFile lines = ReadChangeRecord(record);
+  EXPECT_EQ(lines.Changes(), Texts{});
+  ExpectRecordedRun(lines, "No se encuentra la instalación de Tessaline v 1.10: ", 1);
+  expectNothingChanged();
+  RemoveTree(kInstalledFolder);
 }
 
 TEST_F(VerifierProgram, ATypeOnlyInTheRegistryBringsTheRegistryFolder) {

@@ -67,6 +67,10 @@ std::optional<std::string> VerifierMachine::AppPathsValue(const std::string& nam
   return Stored(kAppPathsKey, name);
 }
 
+void VerifierMachine::SetAppPathsValue(const std::string& name, const std::string& value) {
+  StoreString(HKEY_LOCAL_MACHINE, kAppPathsKey, Widen(name), Widen(value));
+}
+
 bool VerifierMachine::ProgramKeyExists() { return KeyExists(HKEY_LOCAL_MACHINE, kProgramKey); }
 
 std::vector<std::string> VerifierMachine::RegistryState() {

@@ -39,6 +39,8 @@ class VerifierMachine {
   static void SetRegistryValue(const std::string& name, const std::string& value);
   static std::optional<std::string> RegistryValue(const std::string& name);
   static std::optional<std::string> AppPathsValue(const std::string& name);
+  // A value of the App Paths entry of Tessa110.exe ("" its default value, the program's path).
+  static void SetAppPathsValue(const std::string& name, const std::string& value);
   static bool ProgramKeyExists();
   // Every value of the three keys registration writes, for comparing whole states.
   static std::vector<std::string> RegistryState();

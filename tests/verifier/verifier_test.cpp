@@ -113,11 +113,13 @@ TEST_F(VerifierRoutine, WhatEarlierVersionsLeftIsRemovedAndNothingElse) {
 
 TEST_F(VerifierRoutine, ASettingsFileHeldByAnotherProgramFailsTheRepairAndTheMainProgramStillStarts) {
   InstallAs("SERVIDOR");
+  VerifierMachine::PlaceMainProgram(kStandardFolder);
   VerifierMachine::SetSetting("Velmora.INI", "Tessa110", "TipoSeguridad", "MONOUSUARIO");
   const std::string makerSettings = VerifierMachine::SettingsText("Velmora.INI");
   ScriptedMessageBoxes boxes;
   {
-    // Unreadable too: the type comes from Velmora.INI and the folder is the default.
+    // Unreadable too: the type comes from Velmora.INI and the folder is the default, where a
+    // main program is.
     LockedFile held(WindowsFolder() + "Tessa110.ina");
     ASSERT_TRUE(held.held());
     StartVerifier();

@@ -118,6 +118,8 @@ TEST_F(VerifierCommandLine, OutcomesOfCommandLines) {
     RobotRun run = Run(c.arguments, c.script);
     EXPECT_EQ(run.programExitCode, c.exitCode) << run.log;
     EXPECT_EQ(VerifierMachine::RegistryValue("Ubicacion").has_value(), c.repaired);
+    // A refusal creates no key of its own.
+    if (c.exitCode == 1) EXPECT_FALSE(VerifierMachine::ProgramKeyExists());
     const bool unattended = !c.arguments.empty();
     if (unattended) {
       EXPECT_THAT(run.windows, IsEmpty()) << run.log;
@@ -125,6 +127,28 @@ TEST_F(VerifierCommandLine, OutcomesOfCommandLines) {
     EXPECT_EQ(StartsOf(MainProgram()), !unattended && c.repaired ? 1 : 0);
     ExpectRecordedRun(ReadChangeRecord(RecordPath()), c.message, c.exitCode);
   }
+}
+
+// Tessa110.ina, Velmora.INI and the registry's folder gone: the verifier run from the
+// installation's Lib\ finds it there and records it.
+TEST_F(VerifierCommandLine, FromTheInstallationsLibItRecordsThatInstallation) {
+  const std::string installed = "C:\\Tessaline\\";
+  VerifierMachine::PlaceMainProgram(installed);
+  MakeFolder(installed + "Lib\\");
+  ASSERT_TRUE(CopyFileW(Widen(ProgramsFolder() + "Tsl110_Verif.exe").c_str(),
+                        Widen(installed + "Lib\\Tsl110_Verif.exe").c_str(), FALSE));
+  VerifierMachine::SetRegistryValue("TipoSeguridad", "MONOUSUARIO");
+
+  RobotRun run = RunWithRobot(installed + "Lib\\Tsl110_Verif.exe", {},
+                              {.arguments = {"/silencioso", "/bitacora:" + RecordPath()}});
+
+  EXPECT_EQ(run.robotExitCode, uirobot::kSucceeded) << run.log;
+  EXPECT_EQ(run.programExitCode, 0) << run.log;
+  EXPECT_EQ(VerifierMachine::Setting("Tessa110.ina", "Tessa110", "Ubicacion"), installed);
+  EXPECT_EQ(VerifierMachine::RegistryValue("Ubicacion"), installed);
+  EXPECT_FALSE(PathExists(kStandardFolder)) << "nothing made at the default";
+  EXPECT_THAT(ReadChangeRecord(RecordPath()).Changes(), Contains("Tessa110.ina [Tessa110] Ubicacion:  -> " + installed));
+  RemoveTree(installed);
 }
 
 // A server's share check runs unattended too, with the same record, and is waited for.
