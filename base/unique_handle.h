@@ -1,4 +1,4 @@
-// Kernel and find handles, each owned by one object that closes it on every path.
+// Kernel and find handles and the system's local memory, each owned by one object that closes it on every path.
 #pragma once
 
 #include <windows.h>
@@ -55,8 +55,14 @@ struct KernelHandleCloser {
 struct FindHandleCloser {
   bool operator()(HANDLE handle) const { return FindClose(handle) != FALSE; }
 };
+struct LocalMemoryCloser {
+  bool operator()(HANDLE memory) const { return LocalFree(memory) == nullptr; }
+};
 
 // Files, processes, threads, tokens, mutexes, events: closed with CloseHandle.
 using UniqueHandle = OwnedHandle<KernelHandleCloser>;
 // A search of FindFirstFileW: closed with FindClose.
 using UniqueFindHandle = OwnedHandle<FindHandleCloser>;
+// Memory the system hands out from the local heap (CommandLineToArgvW's list, FormatMessage's
+// text, LocalAlloc's block): freed with LocalFree.
+using UniqueLocalMemory = OwnedHandle<LocalMemoryCloser>;

@@ -272,7 +272,8 @@ void frmEMS_Cargar::grdEMS_Click() {
       }
       RefreshImportMarks(grid_, false);
     }
-  } catch (const AppError&) {
+  } catch (const AppError& error) {
+    ReportError("Error al marcar la empresa", error);
   }
 }
 
@@ -319,7 +320,8 @@ void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
     } else if (Is(key, "Salir")) {
       Destroy();
     }
-  } catch (const AppError&) {
+  } catch (const AppError& error) {
+    ReportError("Error al ejecutar el comando " + key, error);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "base/text.h"
+#include "base/unique_handle.h"
 
 bool ProgramArguments::Has(const std::string& name) const {
   for (const auto& [given, value] : this->given)
@@ -21,9 +22,9 @@ std::vector<std::string> CommandLineArguments() {
   std::vector<std::string> words;
   int count = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  const UniqueLocalMemory owned(argv);
   if (argv == nullptr) return words;
   for (int i = 1; i < count; ++i) words.push_back(Narrow(argv[i]));
-  LocalFree(argv);
   return words;
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/com_scope.h"
 #include "base/text.h"
+#include "base/unique_handle.h"
 #include "common/path_text.h"
 
 namespace {
@@ -25,18 +26,13 @@ int CALLBACK SelectStartFolder(HWND dialog, UINT message, LPARAM, LPARAM data) {
 class StartFolderBlock {
  public:
   explicit StartFolderBlock(const std::wstring& folder)
-      : block_(static_cast<wchar_t*>(LocalAlloc(LPTR, (folder.size() + 1) * sizeof(wchar_t)))) {
-    if (block_) folder.copy(block_, folder.size());
+      : block_(LocalAlloc(LPTR, (folder.size() + 1) * sizeof(wchar_t))) {
+    if (block_.valid()) folder.copy(static_cast<wchar_t*>(block_.get()), folder.size());
   }
-  ~StartFolderBlock() {
-    if (block_) LocalFree(block_);
-  }
-  StartFolderBlock(const StartFolderBlock&) = delete;
-  StartFolderBlock& operator=(const StartFolderBlock&) = delete;
-  LPARAM data() const { return reinterpret_cast<LPARAM>(block_); }
+  LPARAM data() const { return reinterpret_cast<LPARAM>(block_.get()); }
 
  private:
-  wchar_t* block_;
+  UniqueLocalMemory block_;
 };
 
 std::string ShowShellDialog(HWND owner, const std::string& title, const std::string& startFolder) {

@@ -1,5 +1,7 @@
 #include "common/path_text.h"
 
+#include <cctype>
+
 #include "base/text.h"
 
 size_t LastPositionOf(const std::string& text, const std::string& sought) {
@@ -41,4 +43,9 @@ std::string AsFolder(const std::string& text) {
   std::string folder = text;
   AddTrailingBackslash(folder);
   return folder;
+}
+
+bool IsFullPath(const std::string& path) {
+  if (path.starts_with("\\\\")) return path.size() > 2;
+  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\';
 }

@@ -18,3 +18,6 @@ std::string RemoveTrailingBackslash(const std::string& text);
 // A folder as the programs build paths with it: the text with one backslash added where it has
 // none. Empty text stays empty, since "\" would name the root of the current drive.
 std::string AsFolder(const std::string& text);
+// A full path: a drive's ("C:\...") or a share's ("\\server\..."). Any other is relative to
+// wherever the program was started.
+bool IsFullPath(const std::string& path);

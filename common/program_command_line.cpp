@@ -87,7 +87,6 @@ std::string UsageText(const ProgramCommandLine& commandLine) {
          "/bitacora:ARCHIVO  agrega al archivo una línea por cada cambio que hace el programa, por cada mensaje y "
          "por su resultado." +
          kLineBreak + kLineBreak +
-         kLineBreak +
          "/diagnostico  no cambia nada: dice lo que el programa cambiaría y lo que lo detendría." + kLineBreak +
          kLineBreak +
          "Códigos de salida: 0 terminado o nada que hacer, 1 rechazado, 2 argumentos equivocados, 3 falló un paso, "

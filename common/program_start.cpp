@@ -14,9 +14,11 @@
 #include "base/unique_handle.h"
 #include "common/path_text.h"
 #include "common/product.h"
+#include "db/com_objects.h"
 #include "ui/message_box.h"
 
 using Microsoft::WRL::ComPtr;
+using db::com::Variant;
 
 namespace {
 
@@ -69,23 +71,6 @@ bool RunsElevated() {
 
 namespace {
 
-// Owns one VARIANT holding text.
-class TextVariant {
- public:
-  explicit TextVariant(const std::wstring& text) {
-    VariantInit(&value_);
-    value_.vt = VT_BSTR;
-    value_.bstrVal = SysAllocString(text.c_str());
-  }
-  ~TextVariant() { VariantClear(&value_); }
-  TextVariant(const TextVariant&) = delete;
-  TextVariant& operator=(const TextVariant&) = delete;
-  VARIANT& get() { return value_; }
-
- private:
-  VARIANT value_;
-};
-
 // Has the desktop shell start the program: the shell's process creates it, with the rights of
 // the user signed in to the desktop. False when there is no desktop shell to ask (another
 // shell, the shell not running, a service's desktop).
@@ -95,15 +80,11 @@ bool StartThroughDesktopShell(const std::wstring& path, const std::wstring& fold
   if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&windows)))) {
     return false;
   }
-  VARIANT desktopLocation;
-  VariantInit(&desktopLocation);
-  desktopLocation.vt = VT_I4;
-  desktopLocation.lVal = CSIDL_DESKTOP;
-  VARIANT none;
-  VariantInit(&none);
+  Variant desktopLocation = Variant::Long(CSIDL_DESKTOP);
+  Variant none;
   long desktopWindow = 0;
   ComPtr<IDispatch> desktop;
-  if (windows->FindWindowSW(&desktopLocation, &none, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH, &desktop) !=
+  if (windows->FindWindowSW(desktopLocation.get(), none.get(), SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH, &desktop) !=
           S_OK ||
       !desktop) {
     return false;
@@ -127,17 +108,13 @@ bool StartThroughDesktopShell(const std::wstring& path, const std::wstring& fold
   if (GetWindowThreadProcessId(reinterpret_cast<HWND>(static_cast<LONG_PTR>(desktopWindow)), &shellProcess)) {
     AllowSetForegroundWindow(shellProcess);
   }
-  BSTR file = SysAllocString(path.c_str());
-  TextVariant arguments(L"");
-  TextVariant startFolder(folder);
-  TextVariant operation(L"open");
-  VARIANT show;
-  VariantInit(&show);
-  show.vt = VT_I4;
-  show.lVal = SW_SHOWNORMAL;
-  const HRESULT started = shell->ShellExecute(file, arguments.get(), startFolder.get(), operation.get(), show);
-  SysFreeString(file);
-  return SUCCEEDED(started);
+  Variant file = Variant::Text(Narrow(path));
+  Variant arguments = Variant::Text("");
+  Variant startFolder = Variant::Text(Narrow(folder));
+  Variant operation = Variant::Text("open");
+  Variant show = Variant::Long(SW_SHOWNORMAL);
+  return SUCCEEDED(
+      shell->ShellExecute(file.value().bstrVal, arguments.value(), startFolder.value(), operation.value(), show.value()));
 }
 
 // A program file is there to start; a missing one is refused here, as the shell would report it

@@ -75,30 +75,44 @@ std::string RedirectedPath(HKEY key, const std::string& requested) {
   return requested;
 }
 
+// A key opened only to look at it, closed at the end.
+class LookedAtKey {
+ public:
+  LookedAtKey() = default;
+  ~LookedAtKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  LookedAtKey(const LookedAtKey&) = delete;
+  LookedAtKey& operator=(const LookedAtKey&) = delete;
+  HKEY get() const { return key_; }
+  HKEY* out() { return &key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
 // The nearest key along `path` that exists, opened for `access`, and how many of the path's
 // segments it covers. Null (0 segments) when not even the first opens.
-HKEY NearestExistingKey(HKEY root, const std::string& path, REGSAM access, size_t& covered) {
+void NearestExistingKey(HKEY root, const std::string& path, REGSAM access, LookedAtKey& nearest, size_t& covered) {
   const std::vector<std::string> segments = Segments(path);
   for (covered = segments.size(); covered > 0; --covered) {
     std::string head = segments[0];
     for (size_t i = 1; i < covered; ++i) head += "\\" + segments[i];
-    HKEY opened = nullptr;
-    if (RegOpenKeyExA(root, ToAnsi(head).c_str(), 0, access, &opened) == ERROR_SUCCESS) return opened;
+    if (RegOpenKeyExA(root, ToAnsi(head).c_str(), 0, access, nearest.out()) == ERROR_SUCCESS) return;
   }
-  return nullptr;
 }
 
 // The path the record names a key by that does not exist yet: the nearest existing key's as
 // Windows opens it (WOW6432Node included), then the rest as asked.
 std::string ProposedKeyPath(HKEY root, const std::string& path) {
   size_t covered = 0;
-  const HKEY nearest = NearestExistingKey(root, path, kReadAccess, covered);
-  if (!nearest) return RootName(root) + path;
+  LookedAtKey nearest;
+  NearestExistingKey(root, path, kReadAccess, nearest, covered);
+  if (!nearest.get()) return RootName(root) + path;
   const std::vector<std::string> segments = Segments(path);
   std::string head = RootName(root) + segments[0];
   for (size_t i = 1; i < covered; ++i) head += "\\" + segments[i];
-  std::string named = RedirectedPath(nearest, head);
-  RegCloseKey(nearest);
+  std::string named = RedirectedPath(nearest.get(), head);
   for (size_t i = covered; i < segments.size(); ++i) named += "\\" + segments[i];
   return named;
 }
@@ -107,10 +121,9 @@ std::string ProposedKeyPath(HKEY root, const std::string& path) {
 // right to make keys below it. The system's code; ERROR_SUCCESS when it could.
 LONG KeyCreationRefusal(HKEY root, const std::string& path) {
   size_t covered = 0;
-  const HKEY nearest = NearestExistingKey(root, path, KEY_CREATE_SUB_KEY, covered);
-  if (!nearest) return ERROR_ACCESS_DENIED;
-  RegCloseKey(nearest);
-  return ERROR_SUCCESS;
+  LookedAtKey nearest;
+  NearestExistingKey(root, path, KEY_CREATE_SUB_KEY, nearest, covered);
+  return nearest.get() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 // Reports an error the wrappers did not expect (the registry calls themselves answer with codes).

@@ -5,6 +5,7 @@
 
 #include "base/app_error.h"
 #include "common/fault_point.h"
+#include "common/run_outcome.h"
 #include "common/system_folders.h"
 #include "install/installation_steps.h"
 #include "install/modInstalar.h"
@@ -12,12 +13,15 @@
 namespace {
 
 // A step whose failure leaves the installation recorded: the rest goes on, even after an error
-// raised inside it. ProgramEnd and what is no error of ours pass on.
+// raised inside it, which is noted as the run's failure. ProgramEnd and what is no error of ours
+// pass on.
 void Attempt(const std::function<void()>& step) {
   try {
     step();
-  } catch (const AppError&) {
-  } catch (const std::exception&) {
+  } catch (const AppError& error) {
+    NoteFailure(error.Format());
+  } catch (const std::exception& error) {
+    NoteFailure(UnexpectedError(error).Format());
   }
 }
 

@@ -33,11 +33,6 @@ std::string EarlierTemporaryPathFor(const std::string& programFolder, const std:
   return programFolder + kToolFolder + name.substr(0, name.size() - 1) + "_";
 }
 
-// C:\... or \\server\share\...
-bool IsFullPath(const std::string& path) {
-  return (path.size() > 2 && path[1] == ':' && path[2] == '\\') || path.starts_with("\\\\");
-}
-
 // Both files hold the same bytes.
 bool SameBytes(const std::string& a, const std::string& b) {
   auto open = [](const std::string& path) {

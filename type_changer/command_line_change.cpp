@@ -37,12 +37,6 @@ std::optional<char> ServerDriveLetter(const std::string& folder) {
 }
 
 // A drive's folder ("D:\...") or a share's ("\\server\share\...").
-bool IsFullPath(const std::string& folder) {
-  if (folder.rfind("\\\\", 0) == 0) return folder.size() > 2;
-  return folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' &&
-         folder[2] == '\\';
-}
-
 // The program folder /ubicacion names, as "Cambiar ubicación" makes it of a folder the dialog
 // can choose, which is one that exists; empty when the argument is rejected.
 std::string ChosenProgramFolder(const std::string& chosen) {

@@ -7,9 +7,7 @@
 namespace ui {
 
 GdiObject CreateFontOf(const FontChoice& choice) {
-  HDC screen = GetDC(nullptr);
-  const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  const int dotsPerInch = GetDeviceCaps(WindowDc().get(), LOGPIXELSY);
   // A negative height asks for the character height, which is what a point size measures.
   const int height = -static_cast<int>(std::lround(choice.points * dotsPerInch / 72.0));
   LOGFONTW font = {};

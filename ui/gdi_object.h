@@ -1,5 +1,5 @@
-// Owners of GDI objects (fonts, pens, brushes, bitmaps) and of a selection into a device
-// context. Window handles are not owned here: windows destroy their own.
+// Owners of GDI objects (fonts, pens, brushes, bitmaps), of device contexts and of a selection
+// into a device context. Window handles are not owned here: windows destroy their own.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +21,48 @@ class GdiObject {
 
  private:
   HGDIOBJ object_;
+};
+
+// A window's device context (the screen's for no window), released at the end.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window = nullptr) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// A memory device context, deleted at the end.
+class MemoryDc {
+ public:
+  // One compatible with `compatible` (with the screen for a null one).
+  explicit MemoryDc(HDC compatible) : dc_(CreateCompatibleDC(compatible)) {}
+  MemoryDc() = default;
+  ~MemoryDc() { Reset(); }
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+
+  HDC get() const { return dc_; }
+  // Deletes the one held and makes one compatible with `compatible`.
+  void Reset(HDC compatible) {
+    Reset();
+    dc_ = CreateCompatibleDC(compatible);
+  }
+  void Reset() {
+    if (dc_) DeleteDC(dc_);
+    dc_ = nullptr;
+  }
+
+ private:
+  HDC dc_ = nullptr;
 };
 
 // Selects an object into a device context and puts the previous one back at the end.

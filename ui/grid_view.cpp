@@ -541,7 +541,8 @@ bool GridView::DrawnBold(HDC dc, const GridCell& cell, int room) {
 
 int GridView::ContentWidth(int column) {
   if (!handle()) return 0;
-  HDC dc = GetDC(handle());
+  const WindowDc screen(handle());
+  HDC dc = screen.get();
   int pixels = 0;
   for (int row = 0; row < model_.RowCount(); ++row) {
     if (model_.RowHeight(row) == 0) continue;
@@ -552,7 +553,6 @@ int GridView::ContentWidth(int column) {
     if (!cell.picture.empty() && pictures_) needed = std::max(needed, pictures_->width() + 2 * kTextMargin);
     pixels = std::max(pixels, needed + 1);  // and the grid line
   }
-  ReleaseDC(handle(), dc);
   return static_cast<int>(std::ceil(pixels * TwipsPerPixelX()));
 }
 
@@ -562,10 +562,10 @@ bool GridView::TextIsCut(int row, int column) {
   int room = -1 - 2 * kTextMargin;
   for (int c = block.firstColumn; c <= block.lastColumn; ++c) room += TwipsToPixelsX(model_.ColumnWidth(c));
   if (!handle()) return false;
-  HDC dc = GetDC(handle());
+  const WindowDc screen(handle());
+  HDC dc = screen.get();
   const GridCell& cell = model_.Cell(block.firstRow, block.firstColumn);
   const int width = TextWidth(dc, cell, DrawnBold(dc, cell, room));
-  ReleaseDC(handle(), dc);
   return width > room;
 }
 
@@ -649,14 +649,11 @@ LRESULT GridView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       HDC dc = BeginPaint(handle(), &paint);
       const SIZE client = ClientSize();
       if (client.cx > 0 && client.cy > 0) {
-        HDC canvas = CreateCompatibleDC(dc);
+        const MemoryDc canvas(dc);
         GdiObject bitmap(CreateCompatibleBitmap(dc, client.cx, client.cy));
-        {
-          SelectedObject selected(canvas, bitmap.get());
-          Paint(canvas);
-          BitBlt(dc, 0, 0, client.cx, client.cy, canvas, 0, 0, SRCCOPY);
-        }
-        DeleteDC(canvas);
+        SelectedObject selected(canvas.get(), bitmap.get());
+        Paint(canvas.get());
+        BitBlt(dc, 0, 0, client.cx, client.cy, canvas.get(), 0, 0, SRCCOPY);
       }
       EndPaint(handle(), &paint);
       return 0;

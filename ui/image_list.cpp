@@ -30,16 +30,14 @@ int ImageList::IndexOf(const std::string& key) const {
 }
 
 GdiObject CheckBoxPicture(bool ticked, int size) {
-  HDC screen = GetDC(nullptr);
-  HDC canvas = CreateCompatibleDC(screen);
-  GdiObject picture(CreateCompatibleBitmap(screen, size, size));
-  ReleaseDC(nullptr, screen);
+  const WindowDc screen;
+  const MemoryDc canvas(screen.get());
+  GdiObject picture(CreateCompatibleBitmap(screen.get(), size, size));
   {
-    SelectedObject selected(canvas, picture.get());
+    SelectedObject selected(canvas.get(), picture.get());
     RECT box = {0, 0, size, size};
-    DrawFrameControl(canvas, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (ticked ? DFCS_CHECKED : 0));
+    DrawFrameControl(canvas.get(), &box, DFC_BUTTON, DFCS_BUTTONCHECK | (ticked ? DFCS_CHECKED : 0));
   }
-  DeleteDC(canvas);
   return picture;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/fonts.h"
+#include "ui/gdi_object.h"
 #include "ui/window.h"
 
 namespace ui {
@@ -52,7 +53,7 @@ class PictureBox : public Window {
  private:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  HDC canvas_ = nullptr;
+  MemoryDc canvas_;
   GdiObject bitmap_;
   GdiObject font_;
   HGDIOBJ originalBitmap_ = nullptr;

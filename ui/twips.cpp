@@ -4,15 +4,15 @@
 
 #include <cmath>
 
+#include "ui/gdi_object.h"
+
 namespace ui {
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
 
 int ScreenDotsPerInch(int axis) {
-  HDC screen = GetDC(nullptr);
-  int dots = GetDeviceCaps(screen, axis);
-  ReleaseDC(nullptr, screen);
+  const int dots = GetDeviceCaps(WindowDc().get(), axis);
   return dots > 0 ? dots : 96;
 }
 
