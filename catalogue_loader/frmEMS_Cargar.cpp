@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/catalogue_removal.h"
 #include "catalogue_loader/catalogue_writer.h"
-#include "catalogue_loader/company_row.h"
+#include "catalogue_loader/company_grid_row.h"
 #include "common/modVLM_Comun.h"
 #include "ui/column_fit.h"
 #include "ui/message_box.h"
@@ -32,24 +33,25 @@ const ui::Shortcut kDeleteKey = {VK_DELETE, 0, "Supr"};
 const std::vector<ui::ToolbarButtonDesign> kButtons = {
     {201, "Guardar", ButtonKind::Button, "Guardar", "Guardar Modificaciones realizadas",
      {StandardImages::Standard, STD_FILESAVE}, {'G', FCONTROL, "Ctrl+G"}},
-    {202, "Explorar", ButtonKind::Button, "Explorar", "Explorar nueva carperta", {StandardImages::Standard, STD_FILEOPEN},
-     {'A', FCONTROL, "Ctrl+A"}},
+    {202, "Explorar", ButtonKind::Button, "Explorar", "Explorar nueva carperta",
+     {StandardImages::Standard, STD_FILEOPEN}, {'A', FCONTROL, "Ctrl+A"}},
     {0, "Separador0", ButtonKind::Separator, "", "", {}},
-    {203, "Eliminar", ButtonKind::DropDown, "Eliminar", "Eliminar", {StandardImages::Standard, STD_DELETE}, kDeleteKey},
+    {203, "Eliminar", ButtonKind::DropDown, "Eliminar", "Eliminar",
+     {StandardImages::Standard, STD_DELETE}, kDeleteKey},
     {0, "", ButtonKind::Separator, "", "", {}},
     {204, "Ord_as", ButtonKind::Button, "Ordenar", "Orden asendente por la columna actual",
      {StandardImages::View, VIEW_SORTNAME}, {'A', FCONTROL | FSHIFT, "Ctrl+Mayús+A"}},
     {205, "Ord_desc", ButtonKind::Button, "Ordenar", "Orden desendente por la columna actual",
      {StandardImages::View, VIEW_SORTTYPE}, {'D', FCONTROL | FSHIFT, "Ctrl+Mayús+D"}},
     {0, "Separador1", ButtonKind::Separator, "", "", {}},
-    {206, "Primero", ButtonKind::Button, "Primer", "Ir al Primer Registro", {StandardImages::Standard, STD_UNDO},
-     {VK_HOME, FCONTROL, "Ctrl+Inicio"}},
-    {207, "Anterior", ButtonKind::Button, "Anterior", "Ir al Registro Anterior", {StandardImages::History, HIST_BACK},
-     {VK_UP, FCONTROL, "Ctrl+Flecha arriba"}},
+    {206, "Primero", ButtonKind::Button, "Primer", "Ir al Primer Registro",
+     {StandardImages::Standard, STD_UNDO}, {VK_HOME, FCONTROL, "Ctrl+Inicio"}},
+    {207, "Anterior", ButtonKind::Button, "Anterior", "Ir al Registro Anterior",
+     {StandardImages::History, HIST_BACK}, {VK_UP, FCONTROL, "Ctrl+Flecha arriba"}},
     {208, "Siguiente", ButtonKind::Button, "Siguiente", "Ir al Siguiente Registro",
      {StandardImages::History, HIST_FORWARD}, {VK_DOWN, FCONTROL, "Ctrl+Flecha abajo"}},
-    {209, "Ultimo", ButtonKind::Button, "Último", "Ir al Último Registro", {StandardImages::Standard, STD_REDOW},
-     {VK_END, FCONTROL, "Ctrl+Fin"}},
+    {209, "Ultimo", ButtonKind::Button, "Último", "Ir al Último Registro",
+     {StandardImages::Standard, STD_REDOW}, {VK_END, FCONTROL, "Ctrl+Fin"}},
     {0, "Separador3", ButtonKind::Separator, "", "", {}},
     {210, "Salir", ButtonKind::Button, "Salir", "", {StandardImages::View, VIEW_NETDISCONNECT},
      {VK_ESCAPE, 0, "Esc"}},
@@ -57,7 +59,8 @@ const std::vector<ui::ToolbarButtonDesign> kButtons = {
 
 const std::vector<ui::MenuEntryDesign> kEliminarMenu = {
     {301, "Elim_EMA", "Eliminar Empresa Seleccionada", kDeleteKey},
-    {302, "Quitar_EMA", "Remover la empresa seleccionada de la selección de empresas", {VK_DELETE, FCONTROL, "Ctrl+Supr"}},
+    {302, "Quitar_EMA", "Remover la empresa seleccionada de la selección de empresas",
+     {VK_DELETE, FCONTROL, "Ctrl+Supr"}},
     {303, "Elim_EMS", "Remover los datos de la \"Selección de Empresas\"",
      {VK_DELETE, FCONTROL | FSHIFT, "Ctrl+Mayús+Supr"}},
 };
@@ -127,14 +130,17 @@ Outcome frmEMS_Cargar::subCtrIni() {
   Outcome outcome = SetUpGrid(grid_);
   if (outcome == Outcome::Done) {
     Form_Resize();
-    if (ScanFolderIntoGrid() == ScanOutcome::Abandoned) outcome = Outcome::Failed;
+    if (ScanFolderIntoGrid() != ScanOutcome::Completed) outcome = Outcome::Failed;
   }
   grdEMS_->ModelChanged();
   return outcome;
 }
 
 ScanOutcome frmEMS_Cargar::ScanFolderIntoGrid() {
-  const ScanOutcome scan = ScanCompanyFolder(catalogue_, folders_, grid_, identifiers_);
+  std::vector<CompanyRow> companies;
+  const ScanOutcome scan = ScanCompanyFolder(catalogue_, folders_, companies, identifiers_);
+  // A scan that could not open the catalogue read nothing: the grid keeps what it showed.
+  if (scan != ScanOutcome::NotStarted) WriteCompanyRows(grid_, companies);
   if (scan == ScanOutcome::Completed) RefreshImportMarks(grid_, true);
   // However the scan ended, the columns fit the new texts, the first company's first shown
   // cell is the current one, and the highlight and the toolbar follow.
@@ -264,11 +270,12 @@ void frmEMS_Cargar::grdEMS_EnterCell() { HighlightCurrentCell(); }
 void frmEMS_Cargar::grdEMS_Click() {
   try {
     if (grid_.CurrentColumn() == ColumnWithKey(grid_, column_key::kImportCheck)) {
-      std::string& state = grid_.Cell(grid_.CurrentRow(), kImportStateColumn).text;
-      if (state == "1") {
-        state = "2";
-      } else if (state == "2") {
-        state = "1";
+      const int row = grid_.CurrentRow();
+      const std::optional<ImportState> state = ImportStateOf(grid_, row);
+      if (state == ImportState::ToImport) {
+        SetImportState(grid_, row, ImportState::NotToImport);
+      } else if (state == ImportState::NotToImport) {
+        SetImportState(grid_, row, ImportState::ToImport);
       }
       RefreshImportMarks(grid_, false);
     }
@@ -286,7 +293,7 @@ void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
         return;
       }
       // The window closes after a save, also one that failed: the failure has been reported.
-      SaveCatalogue(catalogue_, folders_, grid_);
+      SaveCatalogue(catalogue_, folders_, ReadCompanyRows(grid_));
       Destroy();
     } else if (Is(key, "Explorar")) {
       std::string folder =
@@ -399,7 +406,7 @@ void frmEMS_Cargar::RemoveSelectedCompany() {
   const std::string file = selected.Path();
   const std::string company = selected.name.empty() ? file : selected.name;
   double catalogueId = 0;
-  if (selected.importState != "0" || !ParseNumber(selected.catalogueId, catalogueId)) {
+  if (selected.importState != ImportState::InCatalogue || !ParseNumber(selected.catalogueId, catalogueId)) {
     ui::ShowMessage("La empresa " + company + " no se encuentra en la selección de empresas.", kWindowCaption,
                     MB_ICONERROR | MB_OK, handle());
     return;
