@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue_loader/catalogue_grid.h"
+#include "catalogue_loader/company_grid_row.h"
 #include "catalogue_loader/company_scan.h"
 #include "common/modVLM_Comun.h"
 #include "db/connection.h"
@@ -112,12 +113,15 @@ Timing Timed(const std::function<void()>& work) {
   return {SecondsSince(start), ProcessorSeconds() - processor};
 }
 
+// The window's load: the scan, its rows into the grid, the marks.
 void Scan(const LoaderFolders& folders) {
   ui::GridModel grid;
+  std::vector<CompanyRow> companies;
   CompanyIdentifiers identifiers(Now);
   if (SetUpGrid(grid) == Outcome::Failed ||
-      ScanCompanyFolder(*CatalogueConnection(), folders, grid, identifiers) == ScanOutcome::Abandoned)
+      ScanCompanyFolder(*CatalogueConnection(), folders, companies, identifiers) != ScanOutcome::Completed)
     std::printf("the scan failed\n");
+  WriteCompanyRows(grid, companies);
   RefreshImportMarks(grid, true);
 }
 

@@ -53,6 +53,17 @@ const GridColumn kColumns[] = {
     {key::kLatestInvoice, "Facturas", "Más Reciente", 3000, Alignment::Left, kLongText},
 };
 
+// How the state cell writes each import state: the one place of these texts.
+struct StateText {
+  ImportState state;
+  const char* text;
+};
+const StateText kStateTexts[] = {
+    {ImportState::InCatalogue, "0"},
+    {ImportState::ToImport, "1"},
+    {ImportState::NotToImport, "2"},
+};
+
 void ReportError(const std::string& text, const AppError& error) {
   ShowFailure(text, error, kWindowCaption);
 }
@@ -121,19 +132,32 @@ Outcome SetUpGrid(ui::GridModel& grid) {
   }
 }
 
+std::optional<ImportState> ImportStateOf(const ui::GridModel& grid, int row) {
+  const std::string& text = grid.Text(row, kImportStateColumn);
+  if (text.empty()) return ImportState::ToImport;
+  for (const StateText& state : kStateTexts)
+    if (text == state.text) return state.state;
+  return std::nullopt;
+}
+
+void SetImportState(ui::GridModel& grid, int row, ImportState state) {
+  for (const StateText& text : kStateTexts)
+    if (text.state == state) grid.SetText(row, kImportStateColumn, text.text);
+}
+
 void RefreshImportMarks(ui::GridModel& grid, bool allRows) {
   // What each import state shows: the check cell's background and picture, the import text
   // and its colour. A background of none is the grid's own.
   struct ImportMark {
-    std::string state;
+    ImportState state;
     std::optional<ui::Colour> back;
     std::string picture, text;
     ui::Colour textColour;
   };
   static const ImportMark kMarks[] = {
-      {"1", kImportColour, "Chk_Ok", "Importar Empresa", kImportColour},
-      {"2", kRefusalColour, "Chk_No", "No Importar", kRefusalColour},
-      {"0", std::nullopt, "", "-", kImportColour},
+      {ImportState::ToImport, kImportColour, "Chk_Ok", "Importar Empresa", kImportColour},
+      {ImportState::NotToImport, kRefusalColour, "Chk_No", "No Importar", kRefusalColour},
+      {ImportState::InCatalogue, std::nullopt, "", "-", kImportColour},
   };
   const int currentRow = grid.CurrentRow(), currentColumn = grid.CurrentColumn();
   try {
@@ -143,10 +167,11 @@ void RefreshImportMarks(ui::GridModel& grid, bool allRows) {
     for (int row = first; row <= last; ++row) {
       grid.SetCurrentRow(row);
       grid.SetCurrentColumn(check);
-      std::string& state = grid.Cell(row, kImportStateColumn).text;
-      if (state.empty()) state = kMarks[0].state;
+      const std::optional<ImportState> state = ImportStateOf(grid, row);
+      if (!state) continue;
+      SetImportState(grid, row, *state);  // an empty cell says what it reads as
       for (const ImportMark& mark : kMarks) {
-        if (state != mark.state) continue;
+        if (*state != mark.state) continue;
         ui::GridCell& box = grid.Cell(row, check);
         box.backColour = mark.back.value_or(grid.colours.back);
         box.picture = mark.picture;

@@ -1,17 +1,19 @@
 // The layout of grdEMS, the grid of frmEMS_Cargar: three fixed heading rows (the third, the
-// key row, hidden), thirteen keyed columns of which the first three are hidden, and the
-// import marks of the check column.
+// key row, hidden), thirteen keyed columns of which the first three are hidden, the import
+// states as its hidden column holds them, and the import marks of the check column.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "catalogue_loader/company_row.h"
 #include "catalogue_loader/loader_outcome.h"
 #include "ui/grid_model.h"
 
 // The keys of the columns, as the hidden key row holds them.
 namespace column_key {
 inline constexpr const char* kCatalogueId = "EMS_CAT";        // IdEmp of the catalogue row, "0" for none
-inline constexpr const char* kImportState = "EMS_IMP_CAT0";   // see kImportStateColumn
+inline constexpr const char* kImportState = "EMS_IMP_CAT0";   // see ImportStateOf
 inline constexpr const char* kIdentifier = "EMS_GUID";
 inline constexpr const char* kName = "EMS_NOM";
 inline constexpr const char* kFolder = "EMS_UBIC";
@@ -26,8 +28,7 @@ inline constexpr const char* kLatestInvoice = "EMS_DEC_ULTIMA";
 
 inline constexpr int kHeadingRows = 3;
 inline constexpr int kKeyRow = 2;
-// The import state of a row sits in the second column (EMS_IMP_CAT0): "0" already in the
-// catalogue, "1" marked for import, "2" not to be imported.
+// The import state of a row sits in the second column (EMS_IMP_CAT0).
 inline constexpr int kImportStateColumn = 1;
 
 // The window's caption, the title of its error messages.
@@ -60,6 +61,12 @@ DesignedColumn DesignOfColumn(int column);
 // Lays the grid out with no data rows. On failure the error has been reported.
 Outcome SetUpGrid(ui::GridModel& grid);
 
+// The import state of a row as its state cell holds it; an empty cell reads as ToImport, a text
+// that is no state as none.
+std::optional<ImportState> ImportStateOf(const ui::GridModel& grid, int row);
+void SetImportState(ui::GridModel& grid, int row, ImportState state);
+
 // Draws the import marks of every data row (allRows) or of the current row: the check cell's
-// colour and picture and the import text. An empty import state becomes "1".
+// colour and picture and the import text. An empty state cell gets ToImport; a row whose cell
+// holds no state is left alone.
 void RefreshImportMarks(ui::GridModel& grid, bool allRows);

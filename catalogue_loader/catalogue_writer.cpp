@@ -7,8 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue_loader/catalogue_grid.h"
-#include "catalogue_loader/company_row.h"
 #include "catalogue_loader/database_changes.h"
 #include "common/change_record.h"
 #include "common/file_copy.h"
@@ -34,27 +32,21 @@ const char* const kSaveLockName = "~guardando-Tslems.md_";
 // Far beyond a save of many large companies over a network; only a hung save is waited out.
 constexpr int kLongestWaitMinutes = 10;
 
-// A grid row marked for import.
+// A company marked for import.
 struct MarkedCompany : CompanyRow {
   long long written = 0;  // the file's last-write time
 };
 
-MarkedCompany CompanyOfRow(const ui::GridModel& grid, int row) {
-  MarkedCompany company{ReadCompanyRow(grid, row)};
-  company.written = LastWriteTimeOf(company.Path());
-  return company;
-}
-
-// The rows marked for import, in grid order, except that of several rows of one company (its
-// file and its backups, which share the identifier) the file written last takes the place of
-// the company's first row, the first of them when they were written at the same time. The
+// The companies marked for import, in list order, except that of several rows of one company
+// (its file and its backups, which share the identifier) the file written last takes the place
+// of the company's first row, the first of them when they were written at the same time. The
 // others then find the company stored and are named as already in the catalogue.
-std::vector<MarkedCompany> MarkedCompanies(const ui::GridModel& grid) {
+std::vector<MarkedCompany> MarkedCompanies(const std::vector<CompanyRow>& companies) {
   std::vector<MarkedCompany> marked;
   std::map<std::string, size_t> firstOf;  // identifier in upper case -> its first row's place
-  for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
-    if (grid.Text(row, kImportStateColumn) != "1") continue;
-    marked.push_back(CompanyOfRow(grid, row));
+  for (const CompanyRow& row : companies) {
+    if (row.importState != ImportState::ToImport) continue;
+    marked.push_back({row, LastWriteTimeOf(row.Path())});
     const MarkedCompany& company = marked.back();
     // An empty identifier names no company.
     if (company.identifier.empty()) continue;
@@ -282,11 +274,12 @@ bool LockCatalogueForSaving(const LoaderFolders& folders, const std::vector<Mark
 
 }  // namespace
 
-Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders, const ui::GridModel& grid) {
+Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders,
+                      const std::vector<CompanyRow>& companies) {
   std::string failureText = kOpenFailure;
   int stored = 0;
   std::vector<MarkedCompany> alreadyThere;
-  const std::vector<MarkedCompany> marked = MarkedCompanies(grid);
+  const std::vector<MarkedCompany> marked = MarkedCompanies(companies);
   // Nothing to store changes nothing, and needs no turn.
   FileLock lock;
   if (!marked.empty() && !LockCatalogueForSaving(folders, marked, lock)) return Outcome::Failed;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "catalogue_loader/company_row.h"
 #include "catalogue_loader/database_changes.h"
 #include "common/modVLM_Comun.h"
 
@@ -57,9 +56,9 @@ const char* ImportText(bool inCatalogue, bool inProgramCompanyFolder) {
 
 }  // namespace
 
-void ReadCompanyFile(const std::string& path, const LoaderFolders& folders, db::Recordset& catalogue,
-                     const std::string& installationCode, CompanyIdentifiers& identifiers, ui::GridModel& grid,
-                     std::string& failureText) {
+CompanyRow ReadCompanyFile(const std::string& path, const LoaderFolders& folders, db::Recordset& catalogue,
+                           const std::string& installationCode, CompanyIdentifiers& identifiers,
+                           std::string& failureText) {
   failureText = "Error al abrir el archivo : " + path;
   db::Connection company;
   company.Open(JetConnectionText(path, CompanyFilePassword()), kTimeoutSeconds);
@@ -72,30 +71,20 @@ void ReadCompanyFile(const std::string& path, const LoaderFolders& folders, db::
   OpenTable(companyTable, "Empresa", company);
   failureText = "Error al leer los datos del archivo : " + path;
 
-  const int row = grid.AddRow();
-  grid.SetCurrentRow(row);
-
   catalogue.Find("GUID_EMS", identifier);
   const bool inCatalogue = !catalogue.IsEOF();
   const std::string folder = FolderOf(path);
 
-  // Filled in the order of the grid's columns, so that a failure leaves the row with the texts
-  // of the columns before it.
   CompanyRow read;
-  try {
-    read.catalogueId = inCatalogue ? catalogue.Field("IdEmp").AsText() : "0";
-    read.importState = std::string(inCatalogue ? "0" : "1");  // GCC 12 wrongly warns (-Wrestrict) of a bare literal
-    read.identifier = identifier;
-    read.name = companyTable.Field("NombreEmp").AsText();
-    read.folder = folder;
-    read.fileName = FileNameOf(path);
-    read.catalogueState = inCatalogue ? "En Catálogo" : "-";
-    read.importText = ImportText(inCatalogue, EqualsIgnoringCase(folder, folders.ProgramCompanyFolder()));
-    read.fiscalYear = FormatDigits(companyTable.Field("EjercicioAct"), 4);
-    read.latestInvoice = latestInvoice;
-  } catch (const AppError&) {
-    WriteCompanyRow(grid, row, read);
-    throw;
-  }
-  WriteCompanyRow(grid, row, read);
+  read.catalogueId = inCatalogue ? catalogue.Field("IdEmp").AsText() : "0";
+  read.importState = inCatalogue ? ImportState::InCatalogue : ImportState::ToImport;
+  read.identifier = identifier;
+  read.name = companyTable.Field("NombreEmp").AsText();
+  read.folder = folder;
+  read.fileName = FileNameOf(path);
+  read.catalogueState = inCatalogue ? "En Catálogo" : "-";
+  read.importText = ImportText(inCatalogue, EqualsIgnoringCase(folder, folders.ProgramCompanyFolder()));
+  read.fiscalYear = FormatDigits(companyTable.Field("EjercicioAct"), 4);
+  read.latestInvoice = latestInvoice;
+  return read;
 }

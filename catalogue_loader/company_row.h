@@ -1,14 +1,19 @@
-// One company as a data row of grdEMS holds it: the texts of its keyed columns. The scan writes
-// rows from it, the save and the window's commands read rows into it.
+// One company as the loader knows it: what the scan reads of its file and of the catalogue, and
+// whether it is to be imported. The scan makes a list of them, the save stores from one, and the
+// window's grid shows it (catalogue_grid.h).
 #pragma once
 
 #include <string>
 
-#include "ui/grid_model.h"
+enum class ImportState {
+  InCatalogue,  // the catalogue has the company: nothing to import
+  ToImport,     // marked for import
+  NotToImport,  // the mark taken away by the user
+};
 
 struct CompanyRow {
-  std::string catalogueId;     // IdEmp of its catalogue row; "0" when the catalogue lacks it
-  std::string importState;     // "0" in the catalogue, "1" to import, "2" not to import
+  std::string catalogueId;  // IdEmp of its catalogue row; "0" when the catalogue lacks it
+  ImportState importState = ImportState::ToImport;
   std::string identifier;      // GUID_EMS
   std::string name;
   std::string folder;          // ends with a backslash
@@ -20,11 +25,3 @@ struct CompanyRow {
 
   std::string Path() const { return folder + fileName; }
 };
-
-// Writes the company into data row `row` of the laid-out grid: each keyed column its text, the
-// dividers "." on the colour of the area outside the cells, the check column nothing (its
-// picture is drawn with the import marks).
-void WriteCompanyRow(ui::GridModel& grid, int row, const CompanyRow& company);
-
-// The company of data row `row`; a text whose column the grid lacks stays empty.
-CompanyRow ReadCompanyRow(const ui::GridModel& grid, int row);

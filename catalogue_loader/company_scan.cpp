@@ -38,14 +38,15 @@ bool SkipFileThatCannotBeRead(const std::string& failureText, const AppError& er
 
 }  // namespace
 
-ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& folders, ui::GridModel& grid,
+ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& folders, std::vector<CompanyRow>& rows,
                               CompanyIdentifiers& identifiers, std::vector<std::string>* skipped) {
   std::string failureText = "Error al abrir la base de datos de la seleccion de empresas";
   db::Recordset table;
+  bool started = false;
   try {
-    table.Open("Empresas", catalogue, db::CursorType::Keyset, db::LockType::Pessimistic,
-                   db::CommandType::Table);
-    grid.SetRowCount(grid.FixedRows());
+    table.Open("Empresas", catalogue, db::CursorType::Keyset, db::LockType::Pessimistic, db::CommandType::Table);
+    rows.clear();
+    started = true;
     const std::string installationCode = InstallationCode();
     const bool catalogueHasRows = !table.IsEOF();
 
@@ -61,11 +62,10 @@ ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& fo
       if (catalogueHasRows) table.MoveFirst();
       // Whatever fails in one file (it does not open, a table, a field or its row is missing,
       // its identifier cannot be saved), that file alone is in question: the others may load.
-      const int rowsBefore = grid.RowCount();
       try {
-        ReadCompanyFile(path, folders, table, installationCode, identifiers, grid, failureText);
+        rows.push_back(ReadCompanyFile(path, folders, table, installationCode, identifiers, failureText));
       } catch (const AppError& error) {
-        grid.SetRowCount(rowsBefore);  // a skipped file has no row, not even a partial one
+        // A skipped file has no row, not even a partial one.
         if (!SkipFileThatCannotBeRead(failureText, error)) return ScanOutcome::Abandoned;
         // Skipped: its company is not loaded, which the run's outcome tells.
         NoteFailure("No se cargará la empresa del archivo " + path + ": no se pudo leer. " + error.Format());
@@ -75,6 +75,6 @@ ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& fo
     return ScanOutcome::Completed;
   } catch (const AppError& error) {
     ShowFailure(failureText, error, kTitle);
-    return ScanOutcome::Abandoned;
+    return started ? ScanOutcome::Abandoned : ScanOutcome::NotStarted;
   }
 }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/catalogue_removal.h"
 #include "catalogue_loader/catalogue_writer.h"
-#include "catalogue_loader/company_row.h"
+#include "catalogue_loader/company_grid_row.h"
 #include "common/modVLM_Comun.h"
 #include "ui/column_fit.h"
 #include "ui/message_box.h"
@@ -26,39 +27,58 @@ constexpr COLORREF kBackColour = RGB(236, 233, 216);
 const ui::FontChoice kFont = {"Arial", 8.25, false};
 constexpr int kCheckSize = 13;  // pixels of the check-box pictures at 96 dots per inch
 
+// The keys of the toolbar's commands and of the Eliminar menu's entries.
+namespace command_key {
+constexpr const char* kGuardar = "Guardar";
+constexpr const char* kExplorar = "Explorar";
+constexpr const char* kEliminar = "Eliminar";
+constexpr const char* kOrdAs = "Ord_as";
+constexpr const char* kOrdDesc = "Ord_desc";
+constexpr const char* kPrimero = "Primero";
+constexpr const char* kAnterior = "Anterior";
+constexpr const char* kSiguiente = "Siguiente";
+constexpr const char* kUltimo = "Ultimo";
+constexpr const char* kSalir = "Salir";
+constexpr const char* kElimEma = "Elim_EMA";
+constexpr const char* kQuitarEma = "Quitar_EMA";
+constexpr const char* kElimEms = "Elim_EMS";
+}  // namespace command_key
+
 // The keys follow the Spanish keyboard and programs: Ctrl+G "Guardar", Ctrl+A "Abrir", Supr.
 const ui::Shortcut kDeleteKey = {VK_DELETE, 0, "Supr"};
 
 const std::vector<ui::ToolbarButtonDesign> kButtons = {
-    {201, "Guardar", ButtonKind::Button, "Guardar", "Guardar Modificaciones realizadas",
+    {201, command_key::kGuardar, ButtonKind::Button, "Guardar", "Guardar Modificaciones realizadas",
      {StandardImages::Standard, STD_FILESAVE}, {'G', FCONTROL, "Ctrl+G"}},
-    {202, "Explorar", ButtonKind::Button, "Explorar", "Explorar nueva carperta", {StandardImages::Standard, STD_FILEOPEN},
-     {'A', FCONTROL, "Ctrl+A"}},
+    {202, command_key::kExplorar, ButtonKind::Button, "Explorar", "Explorar nueva carperta",
+     {StandardImages::Standard, STD_FILEOPEN}, {'A', FCONTROL, "Ctrl+A"}},
     {0, "Separador0", ButtonKind::Separator, "", "", {}},
-    {203, "Eliminar", ButtonKind::DropDown, "Eliminar", "Eliminar", {StandardImages::Standard, STD_DELETE}, kDeleteKey},
+    {203, command_key::kEliminar, ButtonKind::DropDown, "Eliminar", "Eliminar",
+     {StandardImages::Standard, STD_DELETE}, kDeleteKey},
     {0, "", ButtonKind::Separator, "", "", {}},
-    {204, "Ord_as", ButtonKind::Button, "Ordenar", "Orden asendente por la columna actual",
+    {204, command_key::kOrdAs, ButtonKind::Button, "Ordenar", "Orden asendente por la columna actual",
      {StandardImages::View, VIEW_SORTNAME}, {'A', FCONTROL | FSHIFT, "Ctrl+Mayús+A"}},
-    {205, "Ord_desc", ButtonKind::Button, "Ordenar", "Orden desendente por la columna actual",
+    {205, command_key::kOrdDesc, ButtonKind::Button, "Ordenar", "Orden desendente por la columna actual",
      {StandardImages::View, VIEW_SORTTYPE}, {'D', FCONTROL | FSHIFT, "Ctrl+Mayús+D"}},
     {0, "Separador1", ButtonKind::Separator, "", "", {}},
-    {206, "Primero", ButtonKind::Button, "Primer", "Ir al Primer Registro", {StandardImages::Standard, STD_UNDO},
-     {VK_HOME, FCONTROL, "Ctrl+Inicio"}},
-    {207, "Anterior", ButtonKind::Button, "Anterior", "Ir al Registro Anterior", {StandardImages::History, HIST_BACK},
-     {VK_UP, FCONTROL, "Ctrl+Flecha arriba"}},
-    {208, "Siguiente", ButtonKind::Button, "Siguiente", "Ir al Siguiente Registro",
+    {206, command_key::kPrimero, ButtonKind::Button, "Primer", "Ir al Primer Registro",
+     {StandardImages::Standard, STD_UNDO}, {VK_HOME, FCONTROL, "Ctrl+Inicio"}},
+    {207, command_key::kAnterior, ButtonKind::Button, "Anterior", "Ir al Registro Anterior",
+     {StandardImages::History, HIST_BACK}, {VK_UP, FCONTROL, "Ctrl+Flecha arriba"}},
+    {208, command_key::kSiguiente, ButtonKind::Button, "Siguiente", "Ir al Siguiente Registro",
      {StandardImages::History, HIST_FORWARD}, {VK_DOWN, FCONTROL, "Ctrl+Flecha abajo"}},
-    {209, "Ultimo", ButtonKind::Button, "Último", "Ir al Último Registro", {StandardImages::Standard, STD_REDOW},
-     {VK_END, FCONTROL, "Ctrl+Fin"}},
+    {209, command_key::kUltimo, ButtonKind::Button, "Último", "Ir al Último Registro",
+     {StandardImages::Standard, STD_REDOW}, {VK_END, FCONTROL, "Ctrl+Fin"}},
     {0, "Separador3", ButtonKind::Separator, "", "", {}},
-    {210, "Salir", ButtonKind::Button, "Salir", "", {StandardImages::View, VIEW_NETDISCONNECT},
+    {210, command_key::kSalir, ButtonKind::Button, "Salir", "", {StandardImages::View, VIEW_NETDISCONNECT},
      {VK_ESCAPE, 0, "Esc"}},
 };
 
 const std::vector<ui::MenuEntryDesign> kEliminarMenu = {
-    {301, "Elim_EMA", "Eliminar Empresa Seleccionada", kDeleteKey},
-    {302, "Quitar_EMA", "Remover la empresa seleccionada de la selección de empresas", {VK_DELETE, FCONTROL, "Ctrl+Supr"}},
-    {303, "Elim_EMS", "Remover los datos de la \"Selección de Empresas\"",
+    {301, command_key::kElimEma, "Eliminar Empresa Seleccionada", kDeleteKey},
+    {302, command_key::kQuitarEma, "Remover la empresa seleccionada de la selección de empresas",
+     {VK_DELETE, FCONTROL, "Ctrl+Supr"}},
+    {303, command_key::kElimEms, "Remover los datos de la \"Selección de Empresas\"",
      {VK_DELETE, FCONTROL | FSHIFT, "Ctrl+Mayús+Supr"}},
 };
 
@@ -97,7 +117,7 @@ frmEMS_Cargar::frmEMS_Cargar(db::Connection& catalogue, LoaderFolders folders)
 
   tbarEMS_ = std::make_unique<ui::Toolbar>(handle(), kToolbarId, ui::TwipsToPixelsY(kToolbarHeight), kButtons,
                                            static_cast<HFONT>(font_.get()));
-  tbarEMS_->SetMenu("Eliminar", kEliminarMenu);
+  tbarEMS_->SetMenu(command_key::kEliminar, kEliminarMenu);
   SetShortcuts(tbarEMS_->Accelerators());
   grdEMS_ = std::make_unique<ui::GridView>(handle(), kGridId, grid_, &imlChk_);
   grdEMS_->Place(kGridLeft, kGridTop, kGridWidth, kGridHeight);
@@ -127,14 +147,17 @@ Outcome frmEMS_Cargar::subCtrIni() {
   Outcome outcome = SetUpGrid(grid_);
   if (outcome == Outcome::Done) {
     Form_Resize();
-    if (ScanFolderIntoGrid() == ScanOutcome::Abandoned) outcome = Outcome::Failed;
+    if (ScanFolderIntoGrid() != ScanOutcome::Completed) outcome = Outcome::Failed;
   }
   grdEMS_->ModelChanged();
   return outcome;
 }
 
 ScanOutcome frmEMS_Cargar::ScanFolderIntoGrid() {
-  const ScanOutcome scan = ScanCompanyFolder(catalogue_, folders_, grid_, identifiers_);
+  std::vector<CompanyRow> companies;
+  const ScanOutcome scan = ScanCompanyFolder(catalogue_, folders_, companies, identifiers_);
+  // A scan that could not open the catalogue read nothing: the grid keeps what it showed.
+  if (scan != ScanOutcome::NotStarted) WriteCompanyRows(grid_, companies);
   if (scan == ScanOutcome::Completed) RefreshImportMarks(grid_, true);
   // However the scan ended, the columns fit the new texts, the first company's first shown
   // cell is the current one, and the highlight and the toolbar follow.
@@ -217,12 +240,12 @@ void frmEMS_Cargar::HighlightCurrentCell() {
       }
     }
     const int firstDataRow = grid_.FixedRows(), lastRow = grid_.RowCount() - 1;
-    tbarEMS_->EnableButton("Guardar", true);
-    tbarEMS_->EnableButton("Primero", row > firstDataRow);
-    tbarEMS_->EnableButton("Anterior", row > firstDataRow);
+    tbarEMS_->EnableButton(command_key::kGuardar, true);
+    tbarEMS_->EnableButton(command_key::kPrimero, row > firstDataRow);
+    tbarEMS_->EnableButton(command_key::kAnterior, row > firstDataRow);
     const bool further = row < lastRow && grid_.RowCount() > firstDataRow;
-    tbarEMS_->EnableButton("Siguiente", further);
-    tbarEMS_->EnableButton("Ultimo", further);
+    tbarEMS_->EnableButton(command_key::kSiguiente, further);
+    tbarEMS_->EnableButton(command_key::kUltimo, further);
   } catch (const AppError& error) {
     ReportError("Error al actualizar los datos de la pantalla", error);
   }
@@ -264,11 +287,12 @@ void frmEMS_Cargar::grdEMS_EnterCell() { HighlightCurrentCell(); }
 void frmEMS_Cargar::grdEMS_Click() {
   try {
     if (grid_.CurrentColumn() == ColumnWithKey(grid_, column_key::kImportCheck)) {
-      std::string& state = grid_.Cell(grid_.CurrentRow(), kImportStateColumn).text;
-      if (state == "1") {
-        state = "2";
-      } else if (state == "2") {
-        state = "1";
+      const int row = grid_.CurrentRow();
+      const std::optional<ImportState> state = ImportStateOf(grid_, row);
+      if (state == ImportState::ToImport) {
+        SetImportState(grid_, row, ImportState::NotToImport);
+      } else if (state == ImportState::NotToImport) {
+        SetImportState(grid_, row, ImportState::ToImport);
       }
       RefreshImportMarks(grid_, false);
     }
@@ -280,44 +304,44 @@ void frmEMS_Cargar::grdEMS_Click() {
 void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
   try {
     const int row = grid_.CurrentRow(), firstDataRow = grid_.FixedRows();
-    if (Is(key, "Guardar")) {
+    if (Is(key, command_key::kGuardar)) {
       if (grid_.RowCount() <= firstDataRow) {
         MessageBeep(MB_OK);
         return;
       }
       // The window closes after a save, also one that failed: the failure has been reported.
-      SaveCatalogue(catalogue_, folders_, grid_);
+      SaveCatalogue(catalogue_, folders_, ReadCompanyRows(grid_));
       Destroy();
-    } else if (Is(key, "Explorar")) {
+    } else if (Is(key, command_key::kExplorar)) {
       std::string folder =
           BrowseForFolder(handle(), "Selecciona la carpeta donde se encuentran las empresas.", folders_.scan);
       if (folder.empty()) return;
       AddTrailingBackslash(folder);
       folders_.scan = folder;
       ScanFolderIntoGrid();
-    } else if (Is(key, "Eliminar")) {
-      tbarEMS_ButtonMenuClick("Elim_EMA");
-    } else if (Is(key, "Ord_as") || Is(key, "Ord_desc")) {
-      grid_.SortBySelection(Is(key, "Ord_as") ? ui::SortOrder::Ascending : ui::SortOrder::Descending);
+    } else if (Is(key, command_key::kEliminar)) {
+      tbarEMS_ButtonMenuClick(command_key::kElimEma);
+    } else if (Is(key, command_key::kOrdAs) || Is(key, command_key::kOrdDesc)) {
+      grid_.SortBySelection(Is(key, command_key::kOrdAs) ? ui::SortOrder::Ascending : ui::SortOrder::Descending);
       // The highlighted cell moved with its row: the highlight goes back to the current cell.
       HighlightCurrentCell();
-    } else if (Is(key, "Primero")) {
+    } else if (Is(key, command_key::kPrimero)) {
       if (row > firstDataRow) {
         GoToRow(firstDataRow);
         HighlightCurrentCell();
       }
-    } else if (Is(key, "Anterior")) {
+    } else if (Is(key, command_key::kAnterior)) {
       if (row > firstDataRow) {
         GoToRow(row - 1);
         HighlightCurrentCell();
       }
-    } else if (Is(key, "Siguiente")) {
+    } else if (Is(key, command_key::kSiguiente)) {
       GoToRow(row + 1);
       HighlightCurrentCell();
-    } else if (Is(key, "Ultimo")) {
+    } else if (Is(key, command_key::kUltimo)) {
       GoToRow(grid_.RowCount() - 1);
       HighlightCurrentCell();
-    } else if (Is(key, "Salir")) {
+    } else if (Is(key, command_key::kSalir)) {
       Destroy();
     }
   } catch (const AppError& error) {
@@ -326,11 +350,11 @@ void frmEMS_Cargar::tbarEMS_ButtonClick(const std::string& key) {
 }
 
 void frmEMS_Cargar::tbarEMS_ButtonMenuClick(const std::string& key) {
-  if (Is(key, "Elim_EMA")) {
+  if (Is(key, command_key::kElimEma)) {
     DeleteSelectedCompanyFile();
-  } else if (Is(key, "Quitar_EMA")) {
+  } else if (Is(key, command_key::kQuitarEma)) {
     RemoveSelectedCompany();
-  } else if (Is(key, "Elim_EMS")) {
+  } else if (Is(key, command_key::kElimEms)) {
     // Yes empties the catalogue: No is preselected, so that Enter changes nothing.
     if (!Confirmed("¿ Deseas eliminar TODOS los datos de la selección de empresas ?")) return;
     ClearCatalogue(catalogue_);  // a failure has been reported; the rescan shows what the catalogue holds
@@ -399,7 +423,7 @@ void frmEMS_Cargar::RemoveSelectedCompany() {
   const std::string file = selected.Path();
   const std::string company = selected.name.empty() ? file : selected.name;
   double catalogueId = 0;
-  if (selected.importState != "0" || !ParseNumber(selected.catalogueId, catalogueId)) {
+  if (selected.importState != ImportState::InCatalogue || !ParseNumber(selected.catalogueId, catalogueId)) {
     ui::ShowMessage("La empresa " + company + " no se encuentra en la selección de empresas.", kWindowCaption,
                     MB_ICONERROR | MB_OK, handle());
     return;

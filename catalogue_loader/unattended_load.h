@@ -5,7 +5,7 @@
 #include "catalogue_loader/loader_folders.h"
 #include "db/connection.h"
 
-// Scans the scan folder into a grid of its own, as the window's load does, and stores every
+// Scans the scan folder as the window's load does, and stores every
 // company the catalogue lacks, as "Guardar" does with every row marked. A file that cannot be
 // opened is skipped (the unattended answer to the scan's question is Yes). Nothing is stored
 // when the scan ended early, and nothing is done when the catalogue has every company.

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "catalogue_loader/company_row.h"
+#include "catalogue_loader/company_grid_row.h"
 
 #include "tests/catalogue_loader/loader_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -159,11 +159,32 @@ TEST(CatalogueGrid, RefreshImportMarksReportsAGridWithoutTheCheckColumn) {
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
 }
 
+// The state cell's texts, both ways; what the cell holds besides them.
+TEST(CatalogueGrid, EachImportStateHasItsTextInTheStateCell) {
+  struct Case {
+    ImportState state;
+    const char* text;
+  } cases[] = {{ImportState::InCatalogue, "0"}, {ImportState::ToImport, "1"}, {ImportState::NotToImport, "2"}};
+  ui::GridModel grid = GridWithStates({"9"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetImportState(grid, 3, c.state);
+    EXPECT_EQ(grid.Text(3, kImportStateColumn), c.text);
+    EXPECT_EQ(ImportStateOf(grid, 3), c.state);
+    EXPECT_EQ(ReadCompanyRow(grid, 3).importState, c.state);
+  }
+  grid.SetText(3, kImportStateColumn, "");
+  EXPECT_EQ(ImportStateOf(grid, 3), ImportState::ToImport) << "as the marks draw it";
+  grid.SetText(3, kImportStateColumn, "9");
+  EXPECT_EQ(ImportStateOf(grid, 3), std::nullopt);
+  EXPECT_EQ(ReadCompanyRow(grid, 3).importState, ImportState::NotToImport) << "never imported unasked";
+}
+
 // What the scan writes into a row is what the save and the window's commands read back, each
 // text in the column of its key.
 TEST(CatalogueGrid, ACompanyRowGoesIntoItsColumnsAndComesBack) {
-  const CompanyRow company{"7", "0", "PC-20120305-140709-", "Uno, S.A.", "C:\\Empresas\\", "TsleUno.md_",
-                           "En Catálogo", "-", "2011", "Factura No. B-042"};
+  const CompanyRow company{"7", ImportState::InCatalogue, "PC-20120305-140709-", "Uno, S.A.", "C:\\Empresas\\",
+                           "TsleUno.md_", "En Catálogo", "-", "2011", "Factura No. B-042"};
   ui::GridModel grid;
   ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
   const int row = grid.AddRow();
@@ -179,16 +200,38 @@ TEST(CatalogueGrid, ACompanyRowGoesIntoItsColumnsAndComesBack) {
   }
 
   const CompanyRow read = ReadCompanyRow(grid, row);
-  const Texts texts = {read.catalogueId,    read.importState, read.identifier, read.name,       read.folder,
-                       read.fileName,       read.catalogueState, read.importText, read.fiscalYear, read.latestInvoice};
-  EXPECT_EQ(texts, (Texts{"7", "0", "PC-20120305-140709-", "Uno, S.A.", "C:\\Empresas\\", "TsleUno.md_", "En Catálogo",
+  const Texts texts = {read.catalogueId, read.identifier,     read.name,       read.folder,     read.fileName,
+                       read.catalogueState, read.importText, read.fiscalYear, read.latestInvoice};
+  EXPECT_EQ(texts, (Texts{"7", "PC-20120305-140709-", "Uno, S.A.", "C:\\Empresas\\", "TsleUno.md_", "En Catálogo",
                           "-", "2011", "Factura No. B-042"}));
+  EXPECT_EQ(read.importState, ImportState::InCatalogue);
   EXPECT_EQ(read.Path(), "C:\\Empresas\\TsleUno.md_");
 
   // A column the grid lacks leaves its text empty.
   grid.SetText(kKeyRow, 3, "OTRA");
   EXPECT_EQ(ReadCompanyRow(grid, row).name, "");
   EXPECT_EQ(ReadCompanyRow(grid, row).identifier, "PC-20120305-140709-");
+}
+
+TEST(CatalogueGrid, CompanyRowsReplaceTheDataRowsAndComeBackInTheirOrder) {
+  ui::GridModel grid = GridWithStates({"1", "1", "1"});
+  std::vector<CompanyRow> companies(2);
+  companies[0].fileName = "TsleB.md_";
+  companies[0].importState = ImportState::NotToImport;
+  companies[1].fileName = "TsleA.md_";
+  companies[1].importState = ImportState::InCatalogue;
+  WriteCompanyRows(grid, companies);
+  ASSERT_EQ(grid.RowCount(), kHeadingRows + 2);
+  EXPECT_EQ(grid.CurrentRow(), kHeadingRows + 1) << "the last row written is the current one";
+  const std::vector<CompanyRow> read = ReadCompanyRows(grid);
+  ASSERT_EQ(read.size(), 2u);
+  for (size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].fileName, companies[i].fileName);
+    EXPECT_EQ(read[i].importState, companies[i].importState);
+  }
+  WriteCompanyRows(grid, {});
+  EXPECT_EQ(grid.RowCount(), kHeadingRows);
+  EXPECT_TRUE(ReadCompanyRows(grid).empty());
 }
 
 }  // namespace

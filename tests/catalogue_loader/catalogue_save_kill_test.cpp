@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 
-#include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/catalogue_writer.h"
 #include "common/catalogue_connection.h"
 #include "common/directory_search.h"
@@ -49,9 +48,7 @@ class CatalogueSaveKilled : public LoaderTest {
   void LoadAndSave() {
     ScriptedMessageBoxes boxes;
     folders_.scan = elsewhere_.path();
-    ui::GridModel grid = Scan();
-    RefreshImportMarks(grid, true);
-    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
+    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, ScanRows()), Outcome::Done);
   }
 
   // The steps of a save of the sources, in the order the scan lists them.

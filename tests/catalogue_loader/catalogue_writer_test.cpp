@@ -26,13 +26,11 @@ using Texts = std::vector<std::string>;
 
 class CatalogueWriter : public LoaderTest {
  protected:
-  // The grid of a scan of `folder` with its marks drawn, every new company marked for import.
-  ui::GridModel ScanOf(const std::string& folder) {
+  // The companies of a scan of `folder`, every new company marked for import.
+  std::vector<CompanyRow> ScanOf(const std::string& folder) {
     folders_.scan = folder;
     ScriptedMessageBoxes boxes;
-    ui::GridModel grid = Scan();
-    RefreshImportMarks(grid, true);
-    return grid;
+    return ScanRows();
   }
 
   Texts CompanyFolderFiles() const { return DirectoryEntries(CompanyFolder() + "*", 0); }
@@ -49,13 +47,13 @@ TEST_F(CatalogueWriter, StoresEveryMarkedRowWithAllItsValues) {
                             {.name = "Uno, S.A.", .fiscalYear = 2011, .guid = "PC-1", .invoices = {{"B", 42}}});
   sample::CreateCompanyFile(elsewhere_.path() + "TsleDos.md_", {.name = "Dos", .guid = "PC-2"});
   sample::CreateCompanyFile(elsewhere_.path() + "TsleTres.md_", {.name = "Tres", .guid = "PC-3"});
-  ui::GridModel grid = ScanOf(elsewhere_.path());
-  grid.SetText(RowOfFile(grid, "TsleDos.md_"), kImportStateColumn, "2");  // unticked
+  std::vector<CompanyRow> companies = ScanOf(elsewhere_.path());
+  companies.at(RowOfFile(companies, "TsleDos.md_")).importState = ImportState::NotToImport;  // unticked
   const std::string before = ReadWholeFile(elsewhere_.path() + "TsleUno.md_");
 
   SetFixedClock(2026, 2, 14, 9, 30, 0);
   ScriptedMessageBoxes boxes;
-  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, companies), Outcome::Done);
   ASSERT_EQ(boxes.shown().size(), 1u);
   ExpectCountMessage(boxes.shown()[0], 2);
 
@@ -80,9 +78,9 @@ TEST_F(CatalogueWriter, StoresEveryMarkedRowWithAllItsValues) {
   EXPECT_TRUE(PathExists(elsewhere_.path() + "TsleUno.md_")) << "the source stays";
 
   // The next scan finds them in the catalogue.
-  ui::GridModel again = ScanOf(elsewhere_.path());
-  EXPECT_EQ(CellOf(again, RowOfFile(again, "TsleUno.md_"), "EMS_INC_CAT"), "En Catálogo");
-  EXPECT_EQ(CellOf(again, RowOfFile(again, "TsleDos.md_"), "EMS_INC_CAT"), "-");
+  const std::vector<CompanyRow> again = ScanOf(elsewhere_.path());
+  EXPECT_EQ(again.at(RowOfFile(again, "TsleUno.md_")).catalogueState, "En Catálogo");
+  EXPECT_EQ(again.at(RowOfFile(again, "TsleDos.md_")).catalogueState, "-");
 }
 
 TEST_F(CatalogueWriter, StoredNamesNeverReplaceAFileOfTheProgramCompanyFolder) {
@@ -93,14 +91,14 @@ TEST_F(CatalogueWriter, StoredNamesNeverReplaceAFileOfTheProgramCompanyFolder) {
   ASSERT_EQ(longName.size(), 30u);
   for (const std::string& name : Texts{"TsleA.md_", "TslrEA.md_", "TslrEBeta.md_", "TsleGamma.md_", longName})
     sample::CreateCompanyFile(elsewhere_.path() + name, {.name = name, .guid = "ID-" + name});
-  ui::GridModel grid = ScanOf(elsewhere_.path());
+  std::vector<CompanyRow> companies = ScanOf(elsewhere_.path());
   // A name of neither kind (the scan lists none, so the file is renamed after it).
   ASSERT_TRUE(
       MoveFileW(Widen(elsewhere_.path() + "TsleGamma.md_").c_str(), Widen(elsewhere_.path() + "Gamma.md_").c_str()));
-  grid.SetText(RowOfFile(grid, "TsleGamma.md_"), ColumnWithKey(grid, "EMS_ARCH"), "Gamma.md_");
+  companies.at(RowOfFile(companies, "TsleGamma.md_")).fileName = "Gamma.md_";
 
   ScriptedMessageBoxes boxes;
-  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, companies), Outcome::Done);
 
   // The free-name sequence follows the order in which the rows are saved.
   Texts freeNames = {"Tsle00000.md_", "Tsle00001.md_"};
@@ -115,7 +113,7 @@ TEST_F(CatalogueWriter, StoredNamesNeverReplaceAFileOfTheProgramCompanyFolder) {
   EXPECT_EQ(stored["TslrEBeta.md_"], "TsleBeta.md_");
   EXPECT_EQ(stored["TsleGamma.md_"], "TsleGamma.md_");
   EXPECT_EQ(stored[longName], "TsleCompaniaConNombr.md_");
-  const int first = RowOfFile(grid, "TsleA.md_"), second = RowOfFile(grid, "TslrEA.md_");
+  const int first = RowOfFile(companies, "TsleA.md_"), second = RowOfFile(companies, "TslrEA.md_");
   EXPECT_EQ(stored["TsleA.md_"], first < second ? freeNames[0] : freeNames[1]);
   EXPECT_EQ(stored["TslrEA.md_"], first < second ? freeNames[1] : freeNames[0]);
   EXPECT_EQ(ReadWholeFile(CompanyPath("TsleA.md_")), resident);
@@ -124,10 +122,10 @@ TEST_F(CatalogueWriter, StoredNamesNeverReplaceAFileOfTheProgramCompanyFolder) {
 
 TEST_F(CatalogueWriter, AFileOfTheProgramCompanyFolderIsRegisteredWhereItIs) {
   sample::CreateCompanyFile(CompanyPath("TsleGamma.md_"), {.name = "Gamma", .guid = "G"});
-  ui::GridModel grid = ScanOf(CompanyFolder());
+  const std::vector<CompanyRow> companies = ScanOf(CompanyFolder());
   const Texts filesBefore = CompanyFolderFiles();
   ScriptedMessageBoxes boxes;
-  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, companies), Outcome::Done);
   ASSERT_EQ(CatalogueRows().size(), 1u);
   EXPECT_EQ(CatalogueRows()[0].location, CompanyPath("TsleGamma.md_"));
   EXPECT_EQ(CompanyFolderFiles(), filesBefore) << "nothing copied";
@@ -139,13 +137,13 @@ TEST_F(CatalogueWriter, AnEmptyFiscalYearStopsTheSaveAfterTheRowsBeforeIt) {
   DeleteFileW(Widen(elsewhere_.path() + "TsleB.md_").c_str());
   sample::CreateCompanyFile(elsewhere_.path() + "TsleB.md_",
                             {.name = "TsleB.md_", .fiscalYear = std::nullopt, .guid = "B"});
-  ui::GridModel grid = ScanOf(elsewhere_.path());
-  const int bad = RowOfFile(grid, "TsleB.md_");
+  const std::vector<CompanyRow> companies = ScanOf(elsewhere_.path());
+  const int bad = RowOfFile(companies, "TsleB.md_");
   Texts storedBefore;
-  for (int row = kHeadingRows; row < bad; ++row) storedBefore.push_back(CellOf(grid, row, "EMS_NOM"));
+  for (int row = 0; row < bad; ++row) storedBefore.push_back(companies[row].name);
 
   ScriptedMessageBoxes boxes;
-  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Failed);
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, companies), Outcome::Failed);
   Texts names;
   for (const CatalogueRow& row : CatalogueRows()) names.push_back(row.name);
   EXPECT_EQ(names, storedBefore);
@@ -162,13 +160,13 @@ TEST_F(CatalogueWriter, AnEmptyFiscalYearStopsTheSaveAfterTheRowsBeforeIt) {
 
 TEST_F(CatalogueWriter, AFailedCopyLeavesNoFileAndNoRow) {
   sample::CreateCompanyFile(elsewhere_.path() + "TsleOcupada.md_", {.guid = "OCUPADA"});
-  ui::GridModel grid = ScanOf(elsewhere_.path());
+  const std::vector<CompanyRow> companies = ScanOf(elsewhere_.path());
   const Texts filesBefore = CompanyFolderFiles();
   {
     LockedFile inUse(elsewhere_.path() + "TsleOcupada.md_");
     ASSERT_TRUE(inUse.held());
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Failed);
+    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, companies), Outcome::Failed);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error al cargar al catálogo la empresa Empresa de Muestra, S.A. de "
                                                   "C.V. del archivo : " +
@@ -184,22 +182,22 @@ TEST_F(CatalogueWriter, ASecondLoadersSaveStoresNothingTwiceAndReportsTheRealCou
   for (const char* name : {"TsleUno.md_", "TsleDos.md_"})
     sample::CreateCompanyFile(elsewhere_.path() + name, {.name = name, .guid = std::string("ID-") + name});
   sample::CreateCompanyFile(elsewhere_.path() + "TsleApostrofe.md_", {.name = "D'Angelo", .guid = "D'ANGELO-1"});
-  ui::GridModel first = ScanOf(elsewhere_.path());
+  std::vector<CompanyRow> first = ScanOf(elsewhere_.path());
   // The second loader also sees a company the first one does not store.
   sample::CreateCompanyFile(elsewhere_.path() + "TsleTres.md_", {.name = "Tres", .guid = "ID-TRES"});
-  ui::GridModel second = ScanOf(elsewhere_.path());
-  first.SetText(RowOfFile(first, "TsleDos.md_"), kImportStateColumn, "2");
+  const std::vector<CompanyRow> second = ScanOf(elsewhere_.path());
+  first.at(RowOfFile(first, "TsleDos.md_")).importState = ImportState::NotToImport;
 
   ScriptedMessageBoxes boxes;
   EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, first), Outcome::Done);
   const Texts filesAfterFirst = CompanyFolderFiles();
   EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, second), Outcome::Done);
-  // The companies the first loader stored are named, in the grid's order.
+  // The companies the first loader stored are named, in the list's order.
   std::string alreadyThere;
-  for (int row = kHeadingRows; row < second.RowCount(); ++row) {
-    const std::string name = CellOf(second, row, "EMS_ARCH");
+  for (const CompanyRow& company : second) {
+    const std::string& name = company.fileName;
     if (name == "TsleUno.md_" || name == "TsleApostrofe.md_")
-      alreadyThere += "\r\n" + CellOf(second, row, "EMS_NOM") + " (" + elsewhere_.path() + name + ")";
+      alreadyThere += "\r\n" + company.name + " (" + elsewhere_.path() + name + ")";
   }
   EXPECT_EQ(boxes.Texts(),
             (Texts{"Se cargaron 2 empresas al catálogo.",
@@ -218,11 +216,10 @@ TEST_F(CatalogueWriter, ASecondLoadersSaveStoresNothingTwiceAndReportsTheRealCou
   std::sort(expectedFiles.begin(), expectedFiles.end());
   EXPECT_EQ(files, expectedFiles) << "no file copied again under a free name";
 
-  // A third save of the same grid finds every company stored, and names them all.
+  // A third save of the same list finds every company stored, and names them all.
   EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, second), Outcome::Done);
   std::string all;
-  for (int row = kHeadingRows; row < second.RowCount(); ++row)
-    all += "\r\n" + CellOf(second, row, "EMS_NOM") + " (" + elsewhere_.path() + CellOf(second, row, "EMS_ARCH") + ")";
+  for (const CompanyRow& company : second) all += "\r\n" + company.name + " (" + elsewhere_.path() + company.fileName + ")";
   EXPECT_EQ(boxes.Texts().back(), "No se cargó ninguna empresa porque ya estaban en el catálogo:" + all);
   EXPECT_EQ(boxes.shown().back().title, "Cargar Empresas");
   EXPECT_EQ(boxes.shown().back().flags, static_cast<UINT>(MB_ICONINFORMATION | MB_OK));
@@ -254,11 +251,11 @@ TEST_F(CatalogueWriter, OfSeveralFilesOfOneCompanyTheNewestIsStoredAndTheOthersN
       sample::CreateCompanyFile(folder + c.files[i],
                                 {.name = "Uno", .guid = "UNO", .invoices = {{"A", static_cast<long>(i) + 1}}});
     sample::CreateCompanyFile(folder + "TsleOtra.md_", {.name = "Otra", .guid = "OTRA"});
-    ui::GridModel grid = ScanOf(folder);
+    const std::vector<CompanyRow> companies = ScanOf(folder);
     // The first row written first, the last one last: a save that keeps a company's first row
     // would keep the oldest.
     std::vector<std::pair<int, std::string>> listed;
-    for (const char* name : c.files) listed.emplace_back(RowOfFile(grid, name), name);
+    for (const char* name : c.files) listed.emplace_back(RowOfFile(companies, name), name);
     std::sort(listed.begin(), listed.end());
     std::vector<std::string> byAge;
     for (const auto& [row, name] : listed) byAge.push_back(name);
@@ -273,7 +270,7 @@ TEST_F(CatalogueWriter, OfSeveralFilesOfOneCompanyTheNewestIsStoredAndTheOthersN
     const Texts before = CompanyFolderFiles();
 
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
+    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, companies), Outcome::Done);
     std::map<std::string, std::string> stored;  // identifier -> location
     for (const CatalogueRow& row : CatalogueRows()) stored[row.identifier] = row.location;
     ASSERT_EQ(stored.size(), 2u);
@@ -300,12 +297,12 @@ TEST_F(CatalogueWriter, OfSeveralFilesOfOneCompanyTheNewestIsStoredAndTheOthersN
 TEST_F(CatalogueWriter, ACopyLeftWithoutItsRowIsRecordedNotCopiedAgain) {
   sample::CreateCompanyFile(elsewhere_.path() + "TsleUno.md_", {.name = "Uno", .guid = "UNO"});
   sample::CreateCompanyFile(elsewhere_.path() + "TsleDos.md_", {.name = "Dos", .guid = "DOS"});
-  ui::GridModel grid = ScanOf(elsewhere_.path());
+  const std::vector<CompanyRow> companies = ScanOf(elsewhere_.path());
   RunOnCatalogue(install_.CataloguePath(),
                  "CREATE TRIGGER NoInserts BEFORE INSERT ON Empresas BEGIN SELECT RAISE(ABORT, 'no se puede'); END");
   {
     ScriptedMessageBoxes boxes;
-    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Failed);
+    EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, companies), Outcome::Failed);
     ASSERT_EQ(boxes.shown().size(), 1u);
   }
   const Texts left = CompanyFolderFiles();
@@ -314,7 +311,7 @@ TEST_F(CatalogueWriter, ACopyLeftWithoutItsRowIsRecordedNotCopiedAgain) {
   RunOnCatalogue(install_.CataloguePath(), "DROP TRIGGER NoInserts");
 
   ScriptedMessageBoxes boxes;
-  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, companies), Outcome::Done);
   EXPECT_EQ(boxes.Texts(), Texts{"Se cargaron 2 empresas al catálogo."});
   Texts files = CompanyFolderFiles();
   std::sort(files.begin(), files.end());
@@ -328,7 +325,7 @@ TEST_F(CatalogueWriter, ACopyLeftWithoutItsRowIsRecordedNotCopiedAgain) {
 TEST_F(CatalogueWriter, ACompanyStoredByAnotherLoaderWhileItsFileWasCopiedIsNotStoredAgain) {
   for (const char* name : {"TsleUno.md_", "TsleDos.md_"})
     sample::CreateCompanyFile(elsewhere_.path() + name, {.name = name, .guid = std::string("ID-") + name});
-  ui::GridModel grid = ScanOf(elsewhere_.path());
+  const std::vector<CompanyRow> companies = ScanOf(elsewhere_.path());
   // The other loader stores Uno, with its own copy, the instant this one's copy is complete.
   SetFaultPoint([this](const std::string& step) {
     if (step != "renamed to " + CompanyPath("TsleUno.md_")) return;
@@ -343,7 +340,7 @@ TEST_F(CatalogueWriter, ACompanyStoredByAnotherLoaderWhileItsFileWasCopiedIsNotS
     table.Update();
   });
   ScriptedMessageBoxes boxes;
-  const Outcome saved = SaveCatalogue(Catalogue(), folders_, grid);
+  const Outcome saved = SaveCatalogue(Catalogue(), folders_, companies);
   SetFaultPoint(nullptr);
   EXPECT_EQ(saved, Outcome::Done);
   EXPECT_EQ(boxes.Texts(), (Texts{"Se cargaron 1 empresas al catálogo.\r\n\r\nYa estaban en el catálogo, por lo que "
@@ -356,10 +353,10 @@ TEST_F(CatalogueWriter, ACompanyStoredByAnotherLoaderWhileItsFileWasCopiedIsNotS
 
 TEST_F(CatalogueWriter, ALatestInvoiceTextLongerThanTheColumnIsCut) {
   sample::CreateCompanyFile(CompanyPath("TsleLarga.md_"), {.guid = "L", .invoices = {{"ABCDEFGHIJ", 123456}}});
-  ui::GridModel grid = ScanOf(CompanyFolder());
-  ASSERT_EQ(CellOf(grid, 3, "EMS_DEC_ULTIMA"), "Factura No. ABCDEFGHIJ-123456");
+  const std::vector<CompanyRow> companies = ScanOf(CompanyFolder());
+  ASSERT_EQ(companies.at(0).latestInvoice, "Factura No. ABCDEFGHIJ-123456");
   ScriptedMessageBoxes boxes;
-  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, companies), Outcome::Done);
   ASSERT_EQ(CatalogueRows().size(), 1u);
   EXPECT_EQ(CatalogueRows()[0].latestInvoice, "Factura No. ABCDEFGHIJ-12");  // UltimaDeclara holds 25
 }
@@ -368,10 +365,10 @@ TEST_F(CatalogueWriter, NothingMarkedIsReported) {
   sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {.guid = "A"});
   UseCatalogue({.companies = {{"A", "A", CompanyPath("TsleA.md_"), 2026}}});
   sample::CreateCompanyFile(CompanyPath("TsleB.md_"), {.guid = "B"});
-  ui::GridModel grid = ScanOf(CompanyFolder());
-  grid.SetText(RowOfFile(grid, "TsleB.md_"), kImportStateColumn, "2");
+  std::vector<CompanyRow> companies = ScanOf(CompanyFolder());
+  companies.at(RowOfFile(companies, "TsleB.md_")).importState = ImportState::NotToImport;
   ScriptedMessageBoxes boxes;
-  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, grid), Outcome::Done);
+  EXPECT_EQ(SaveCatalogue(Catalogue(), folders_, companies), Outcome::Done);
   EXPECT_EQ(boxes.Texts(), (Texts{"No fue posible importar ninguna empresa."}));
   EXPECT_EQ(boxes.shown()[0].title, "Cargar Empresas");
   EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
@@ -385,7 +382,9 @@ TEST_F(CatalogueWriter, ClearCatalogueEmptiesTheTableAndTheNextScanMarksEveryCom
   EXPECT_EQ(ClearCatalogue(Catalogue()), Outcome::Done);
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_TRUE(CatalogueRows().empty());
-  ui::GridModel grid = ScanOf(CompanyFolder());
+  // As the window shows the next scan: its rows in the grid, the marks drawn.
+  ui::GridModel grid = Scan();
+  RefreshImportMarks(grid, true);
   EXPECT_EQ(CellOf(grid, 3, "EMS_IMP_CAT0"), "1");
   EXPECT_EQ(CellOf(grid, 3, "EMS_IMP_CAT2"), "Importar Empresa");
 }
@@ -393,15 +392,13 @@ TEST_F(CatalogueWriter, ClearCatalogueEmptiesTheTableAndTheNextScanMarksEveryCom
 // A catalogue connection that is not open: the first use of it fails.
 TEST_F(CatalogueWriter, FailuresWithoutTheCatalogueAreReported) {
   db::Connection closed;
-  ui::GridModel grid;
-  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
   const std::string error = "\r\nError # 3704; No se permite realizar esta operación si el objeto está cerrado.";
   struct Case {
     const char* title;
     std::function<Outcome()> act;
   } cases[] = {
       {"Borrar datos de las empresas", [&] { return ClearCatalogue(closed); }},
-      {"Cargar empresas", [&] { return SaveCatalogue(closed, folders_, grid); }},
+      {"Cargar empresas", [&] { return SaveCatalogue(closed, folders_, {}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

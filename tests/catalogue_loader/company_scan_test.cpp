@@ -224,12 +224,38 @@ TEST_F(CompanyScan, AnEmptyOrMissingFolderIsReportedOnceAndLeavesNoRows) {
   }
 }
 
+// The file names of the companies, in their order.
+Texts FileNamesOf(const std::vector<CompanyRow>& companies) {
+  Texts names;
+  for (const CompanyRow& company : companies) names.push_back(company.fileName);
+  return names;
+}
+
 TEST_F(CompanyScan, ARescanReplacesTheRows) {
   sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {});
   ScriptedMessageBoxes boxes;
-  ui::GridModel grid = Scan();
-  EXPECT_EQ(ScanCompanyFolder(Catalogue(), folders_, grid, identifiers_), ScanOutcome::Completed);
-  EXPECT_EQ(ColumnOf(grid, "EMS_ARCH"), (Texts{"TsleA.md_"}));
+  std::vector<CompanyRow> companies = ScanRows();
+  EXPECT_EQ(ScanCompanyFolder(Catalogue(), folders_, companies, identifiers_), ScanOutcome::Completed);
+  EXPECT_EQ(FileNamesOf(companies), (Texts{"TsleA.md_"}));
+}
+
+// The catalogue table does not open: said once, nothing read, and the rows given stay as they
+// were (the window keeps showing them).
+TEST_F(CompanyScan, ACatalogueTableThatDoesNotOpenLeavesTheRowsAsTheyWere) {
+  sample::CreateCompanyFile(CompanyPath("TsleA.md_"), {.guid = "A"});
+  ScriptedMessageBoxes boxes;
+  std::vector<CompanyRow> companies = ScanRows();
+  sample::CreateCompanyFile(CompanyPath("TsleB.md_"), {});
+  RunOnCatalogue(install_.CataloguePath(), "DROP TABLE Empresas");
+  EXPECT_EQ(ScanCompanyFolder(Catalogue(), folders_, companies, identifiers_), ScanOutcome::NotStarted);
+  EXPECT_EQ(FileNamesOf(companies), (Texts{"TsleA.md_"}));
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error al abrir la base de datos de la seleccion de empresas\r\n"
+                                                "Error # "))
+      << boxes.shown()[0].text;
+  EXPECT_EQ(boxes.shown()[0].title, "Cargar empresas");
+  EXPECT_EQ(boxes.shown()[0].flags, static_cast<UINT>(MB_ICONERROR | MB_OK));
+  EXPECT_EQ(StoredIdentifier(CompanyPath("TsleB.md_")), "<Null>") << "no file read";
 }
 
 TEST_F(CompanyScan, RowValuesFollowTheFileAndTheCatalogue) {
@@ -331,15 +357,13 @@ TEST_F(CompanyScan, ANullIdentifierIsWrittenOnceAndReadBackLater) {
 // ReadCompanyFile with a given installation code, as the scan calls it.
 std::string IdentifierMadeWith(db::Connection& catalogueConnection, const LoaderFolders& folders,
                                const std::string& code, CompanyIdentifiers& identifiers, const std::string& path) {
-  ui::GridModel grid;
-  EXPECT_EQ(SetUpGrid(grid), Outcome::Done);
   db::Recordset catalogue;
   catalogue.Open("Empresas", catalogueConnection, db::CursorType::Keyset, db::LockType::Pessimistic,
                  db::CommandType::Table);
   std::string failureText;
-  ReadCompanyFile(path, folders, catalogue, code, identifiers, grid, failureText);
-  EXPECT_EQ(CellOf(grid, 3, "EMS_GUID"), StoredIdentifier(path));
-  return CellOf(grid, 3, "EMS_GUID");
+  const CompanyRow read = ReadCompanyFile(path, folders, catalogue, code, identifiers, failureText);
+  EXPECT_EQ(read.identifier, StoredIdentifier(path));
+  return read.identifier;
 }
 
 TEST_F(CompanyScan, NewIdentifiersKeepTheirFormWithinFortyCharactersAndDiffer) {
@@ -387,20 +411,17 @@ TEST_F(CompanyScan, IdentifiersOfOneOwnerDoNotDependOnAnother) {
 
 TEST_F(CompanyScan, AFileThatCannotBeOpenedGetsNoRowFromTheReader) {
   WriteWholeFile(CompanyPath("TsleRoto.md_"), "esto no es una base de datos");
-  ui::GridModel grid;
-  ASSERT_EQ(SetUpGrid(grid), Outcome::Done);
   db::Recordset catalogue;
   catalogue.Open("Empresas", Catalogue(), db::CursorType::Keyset, db::LockType::Pessimistic,
                  db::CommandType::Table);
   std::string failureText = "antes";
   try {
-    ReadCompanyFile(CompanyPath("TsleRoto.md_"), folders_, catalogue, "PC", identifiers_, grid, failureText);
+    ReadCompanyFile(CompanyPath("TsleRoto.md_"), folders_, catalogue, "PC", identifiers_, failureText);
     ADD_FAILURE() << "the file opened";
   } catch (const AppError& error) {
     EXPECT_EQ(error.number, -2147467259);
     EXPECT_TRUE(error.description.starts_with("Formato de base de datos no reconocido")) << error.description;
   }
-  EXPECT_EQ(grid.RowCount(), kHeadingRows);
   EXPECT_EQ(failureText, "Error al abrir el archivo : " + CompanyPath("TsleRoto.md_"));
 }
 

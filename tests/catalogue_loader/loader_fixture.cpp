@@ -9,6 +9,7 @@
 #include "base/ole_date.h"
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
+#include "catalogue_loader/company_grid_row.h"
 #include "common/catalogue_connection.h"
 #include "common/database_passwords.h"
 #include "db/connection.h"
@@ -39,10 +40,16 @@ db::Connection& LoaderTest::Catalogue() const {
   return *connection;
 }
 
+std::vector<CompanyRow> LoaderTest::ScanRows(ScanOutcome expected) {
+  std::vector<CompanyRow> companies;
+  EXPECT_EQ(ScanCompanyFolder(Catalogue(), folders_, companies, identifiers_), expected);
+  return companies;
+}
+
 ui::GridModel LoaderTest::Scan(ScanOutcome expected) {
   ui::GridModel grid;
   EXPECT_EQ(SetUpGrid(grid), Outcome::Done);
-  EXPECT_EQ(ScanCompanyFolder(Catalogue(), folders_, grid, identifiers_), expected);
+  WriteCompanyRows(grid, ScanRows(expected));
   return grid;
 }
 
@@ -105,6 +112,12 @@ std::vector<std::string> ColumnOf(const ui::GridModel& grid, const std::string& 
 int RowOfFile(const ui::GridModel& grid, const std::string& name) {
   for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
     if (CellOf(grid, row, "EMS_ARCH") == name) return row;
+  return -1;
+}
+
+int RowOfFile(const std::vector<CompanyRow>& companies, const std::string& name) {
+  for (size_t i = 0; i < companies.size(); ++i)
+    if (companies[i].fileName == name) return static_cast<int>(i);
   return -1;
 }
 

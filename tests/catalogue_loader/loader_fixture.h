@@ -9,6 +9,7 @@
 
 #include "base/clock.h"
 #include "catalogue_loader/company_identifier.h"
+#include "catalogue_loader/company_row.h"
 #include "catalogue_loader/company_scan.h"
 #include "catalogue_loader/loader_folders.h"
 #include "db/connection.h"
@@ -45,8 +46,10 @@ class LoaderTest : public ::testing::Test {
   // The open catalogue connection.
   db::Connection& Catalogue() const;
 
-  // The grid laid out and scanned, as the window's load leaves it (marks not yet drawn).
-  // Fails the test when the scan ends otherwise than `expected`.
+  // The company rows of a scan of the scan folder. Fails the test when the scan ends otherwise
+  // than `expected`.
+  std::vector<CompanyRow> ScanRows(ScanOutcome expected = ScanOutcome::Completed);
+  // Those rows in the laid-out grid, as the window's load leaves it (marks not yet drawn).
   ui::GridModel Scan(ScanOutcome expected = ScanOutcome::Completed);
   std::vector<CatalogueRow> CatalogueRows() const { return CatalogueRowsOf(install_.CataloguePath()); }
 
@@ -64,6 +67,8 @@ std::string CellOf(const ui::GridModel& grid, int row, const std::string& key);
 std::vector<std::string> ColumnOf(const ui::GridModel& grid, const std::string& key);
 // The data row whose file name is `name`; -1 when none.
 int RowOfFile(const ui::GridModel& grid, const std::string& name);
+// The place in the list of the company whose file name is `name`; -1 when none.
+int RowOfFile(const std::vector<CompanyRow>& companies, const std::string& name);
 // The identifier stored in a company file (DatosGenerales.GUID_EMS); "<Null>" for Null.
 std::string StoredIdentifier(const std::string& path);
 // Makes the catalogue refuse to delete its rows (each delete fails with an error of the

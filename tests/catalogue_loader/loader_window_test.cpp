@@ -284,6 +284,29 @@ TEST_F(LoaderWindow, AnAbandonedScanStillLeavesAWorkingWindow) {
   EXPECT_NE(window_->handle(), nullptr);
 }
 
+// A scan that cannot open the catalogue reads nothing: the list shown stays, marks and all.
+TEST_F(LoaderWindow, AnExplorarWhoseCatalogueDoesNotOpenKeepsTheListShown) {
+  AddCompanies({"TsleA.md_", "TsleB.md_"}, CompanyFolder());
+  AddCompanies({"TsleOtra.md_"}, elsewhere_.path());
+  ASSERT_EQ(Open(), Texts{});
+  const Texts listed = ColumnOf(grid(), "EMS_ARCH");
+  ClickCell(kHeadingRows, Column("EMS_IMP_CAT1"));  // the first company unticked
+  ASSERT_EQ(CellOf(grid(), kHeadingRows, "EMS_IMP_CAT0"), "2");
+  RunOnCatalogue(install_.CataloguePath(), "DROP TABLE Empresas");
+  SetFolderDialogFunction([&](HWND, const std::string&, const std::string&) { return elsewhere_.path(); });
+  ScriptedMessageBoxes boxes;
+  Command("Explorar");
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_TRUE(boxes.shown()[0].text.starts_with("Error al abrir la base de datos de la seleccion de empresas\r\n"
+                                                "Error # "))
+      << boxes.shown()[0].text;
+  EXPECT_EQ(ColumnOf(grid(), "EMS_ARCH"), listed);
+  EXPECT_EQ(ColumnOf(grid(), "EMS_IMP_CAT0"), (Texts{"2", "1"}));
+  EXPECT_EQ(grid().Cell(kHeadingRows, Column("EMS_IMP_CAT1")).picture, "Chk_No");
+  EXPECT_EQ(grid().Cell(kHeadingRows + 1, Column("EMS_IMP_CAT1")).picture, "Chk_Ok");
+  EXPECT_FALSE(window_->busy());
+}
+
 TEST_F(LoaderWindow, CommandsAndClosingWaitWhileTheGridIsRebuilt) {
   AddCompanies({"TsleA.md_"}, CompanyFolder());
   ASSERT_EQ(Open(), Texts{});

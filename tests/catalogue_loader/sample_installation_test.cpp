@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/catalogue_writer.h"
+#include "catalogue_loader/company_grid_row.h"
 #include "catalogue_loader/company_identifier.h"
 #include "catalogue_loader/company_scan.h"
 #include "common/catalogue_connection.h"
@@ -37,7 +38,9 @@ class SampleInstallation : public ::testing::Test {
     folders_.scan = folder;
     ui::GridModel grid;
     EXPECT_EQ(SetUpGrid(grid), Outcome::Done);
-    EXPECT_EQ(ScanCompanyFolder(*CatalogueConnection(), folders_, grid, identifiers_), ScanOutcome::Completed);
+    std::vector<CompanyRow> companies;
+    EXPECT_EQ(ScanCompanyFolder(*CatalogueConnection(), folders_, companies, identifiers_), ScanOutcome::Completed);
+    WriteCompanyRows(grid, companies);
     RefreshImportMarks(grid, true);
     return grid;
   }
@@ -121,7 +124,8 @@ TEST_F(SampleInstallation, ScanMarkAndSave) {
   EXPECT_EQ(identifiers, (Texts{made + "1", made + "2"}));
   EXPECT_TRUE(boxes.shown().empty());
 
-  EXPECT_EQ(SaveCatalogue(*CatalogueConnection(), folders_, backups), Outcome::Done);
+  // "Guardar": the grid's rows as the window reads them back.
+  EXPECT_EQ(SaveCatalogue(*CatalogueConnection(), folders_, ReadCompanyRows(backups)), Outcome::Done);
   EXPECT_EQ(boxes.Texts(), (Texts{"Se cargaron 2 empresas al catálogo."}));
   std::set<std::string> locations;
   for (const CatalogueRow& row : CatalogueRowsOf(program_ + "Tslems.md_")) locations.insert(row.location);

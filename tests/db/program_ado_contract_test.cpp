@@ -11,7 +11,6 @@
 #include "base/ole_date.h"
 #include "base/system_error.h"
 #include "base/text.h"
-#include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/catalogue_writer.h"
 #include "catalogue_loader/company_scan.h"
 #include "common/catalogue_connection.h"
@@ -303,16 +302,11 @@ class LoaderOnJet : public ProgramsOnJet {
     ASSERT_TRUE(OpenCatalogueDatabase(install_.programFolder(), CatalogueVersionCheck::None));
   }
 
-  ui::GridModel Scan(ScanOutcome expected = ScanOutcome::Completed) {
-    ui::GridModel grid;
-    EXPECT_EQ(SetUpGrid(grid), Outcome::Done);
+  std::vector<CompanyRow> Scan(ScanOutcome expected = ScanOutcome::Completed) {
+    std::vector<CompanyRow> companies;
     ado_.ClearCalls();
-    EXPECT_EQ(ScanCompanyFolder(*CatalogueConnection(), folders_, grid, identifiers_), expected);
-    return grid;
-  }
-
-  std::string Cell(const ui::GridModel& grid, int row, const char* key) const {
-    return grid.Text(row, ColumnWithKey(grid, key));
+    EXPECT_EQ(ScanCompanyFolder(*CatalogueConnection(), folders_, companies, identifiers_), expected);
+    return companies;
   }
 
   CompanyIdentifiers identifiers_{Now};  // as the loader's window owns one
@@ -329,7 +323,7 @@ TEST_F(LoaderOnJet, ScanReadsEachFileFindsItInTheCatalogueAndWritesMissingIdenti
   AddCompanyFile("TslrEC.md_", CompanyScript(Text("O'Brien-1"), "O'Brien", {{3, FieldValue::Null(), 1234}}));
 
   ScriptedMessageBoxes boxes;
-  ui::GridModel grid = Scan();
+  const std::vector<CompanyRow> companies = Scan();
   EXPECT_THAT(boxes.shown(), IsEmpty());
   const std::string newIdentifier = ado_.database(CompanyFolder() + "TsleB.md_").ColumnValues("DatosGenerales", "GUID_EMS")[0].AsText();
   EXPECT_TRUE(newIdentifier.ends_with("-20120305-140709-")) << newIdentifier;
@@ -376,15 +370,15 @@ TEST_F(LoaderOnJet, ScanReadsEachFileFindsItInTheCatalogueAndWritesMissingIdenti
   expected.push_back("call Recordset[Empresas].Close()");
   EXPECT_THAT(ado_.NamedTexts(kDataCalls), ElementsAreArray(expected));
 
-  ASSERT_EQ(grid.RowCount(), kHeadingRows + 3);
-  for (int row = kHeadingRows; row < grid.RowCount(); ++row) {
-    const File& f = files.at(Cell(grid, row, "EMS_ARCH"));
+  ASSERT_EQ(companies.size(), 3u);
+  for (const CompanyRow& company : companies) {
+    const File& f = files.at(company.fileName);
     SCOPED_TRACE(f.name);
-    EXPECT_EQ(Cell(grid, row, "EMS_GUID"), f.identifier);
-    EXPECT_EQ(Cell(grid, row, "EMS_CAT"), f.catalogueId.value_or("0"));
-    EXPECT_EQ(Cell(grid, row, "EMS_INC_CAT"), f.catalogueId ? "En Catálogo" : "-");
-    EXPECT_EQ(Cell(grid, row, "EMS_DEC_ULTIMA"), f.latest);
-    EXPECT_EQ(Cell(grid, row, "EMS_DEC_EJER"), "2026");
+    EXPECT_EQ(company.identifier, f.identifier);
+    EXPECT_EQ(company.catalogueId, f.catalogueId.value_or("0"));
+    EXPECT_EQ(company.catalogueState, f.catalogueId ? "En Catálogo" : "-");
+    EXPECT_EQ(company.latestInvoice, f.latest);
+    EXPECT_EQ(company.fiscalYear, "2026");
   }
 }
 
@@ -392,10 +386,11 @@ TEST_F(LoaderOnJet, ScanOfAnEmptyCatalogueNeverMovesItsCursor) {
   Catalogue().table("Empresas").rows.clear();
   AddCompanyFile("TsleA.md_", CompanyScript(Text("G-A"), "Alfa", {}));
   ScriptedMessageBoxes boxes;
-  ui::GridModel grid = Scan();
+  const std::vector<CompanyRow> companies = Scan();
   // MoveFirst on an empty recordset raises 3021; Find from end of file would too.
   EXPECT_THAT(ado_.Texts({"MoveFirst", "Find"}), IsEmpty());
-  EXPECT_EQ(Cell(grid, kHeadingRows, "EMS_INC_CAT"), "-");
+  ASSERT_EQ(companies.size(), 1u);
+  EXPECT_EQ(companies[0].catalogueState, "-");
   EXPECT_THAT(boxes.shown(), IsEmpty());
 }
 
@@ -406,11 +401,11 @@ TEST_F(LoaderOnJet, ACompanyFileTheMainProgramHoldsCanBeSkippedWithTheSystemsRea
   LockedFile lock(held);
   ASSERT_TRUE(lock.held());
   ScriptedMessageBoxes boxes({IDYES});
-  ui::GridModel grid = Scan();
+  const std::vector<CompanyRow> companies = Scan();
   EXPECT_EQ(boxes.Texts(), Texts{"Error al abrir el archivo : " + held + "\r\nError # 32; " + SystemMessageText(32) +
                                  "\r\n¿ Deseas ignorar la empresa actual y continuar con los demás archivos localizados ?"});
-  ASSERT_EQ(grid.RowCount(), kHeadingRows + 1);
-  EXPECT_EQ(Cell(grid, kHeadingRows, "EMS_ARCH"), "TsleA.md_");
+  ASSERT_EQ(companies.size(), 1u);
+  EXPECT_EQ(companies[0].fileName, "TsleA.md_");
   // ADO never saw the held file.
   for (const std::string& call : ado_.NamedTexts({"Open"})) EXPECT_EQ(call.find("TsleB.md_"), std::string::npos) << call;
 }
@@ -460,9 +455,9 @@ TEST_F(LoaderOnJet, SaveAddsOneRowFieldByFieldCutToTheColumnAndClosesTheTable) {
   AddCompanyFile("TsleA.md_", CompanyScript(Text("G-A"), "Alfa", {{12, Text("A"), 7}}));
   AddCompanyFile("TsleB.md_", CompanyScript(Text("G-B"), "Compañía Beta, S.A.", {{5, Text("SERIE-LARGA"), 7}}));
   ScriptedMessageBoxes boxes;
-  ui::GridModel grid = Scan();
+  const std::vector<CompanyRow> companies = Scan();
   ado_.ClearCalls();
-  EXPECT_EQ(SaveCatalogue(*CatalogueConnection(), folders_, grid), Outcome::Done);
+  EXPECT_EQ(SaveCatalogue(*CatalogueConnection(), folders_, companies), Outcome::Done);
   EXPECT_EQ(boxes.Texts(), Texts{"Se cargaron 1 empresas al catálogo."});
 
   // "Factura No. SERIE-LARGA-007" has 27 characters; the column holds 25.
@@ -498,9 +493,9 @@ TEST_F(LoaderOnJet, SaveAddsOneRowFieldByFieldCutToTheColumnAndClosesTheTable) {
   ASSERT_EQ(Catalogue().table("Empresas").rows.size(), 3u);
   EXPECT_EQ(Catalogue().ColumnValues("Empresas", "GUID_EMS")[2], Text("G-B"));
 
-  // The same grid saved again (a second loader's): the lookup finds the row, nothing is added.
+  // The same list saved again (a second loader's): the lookup finds the row, nothing is added.
   ado_.ClearCalls();
-  EXPECT_EQ(SaveCatalogue(*CatalogueConnection(), folders_, grid), Outcome::Done);
+  EXPECT_EQ(SaveCatalogue(*CatalogueConnection(), folders_, companies), Outcome::Done);
   EXPECT_EQ(boxes.Texts().back(),
             "No se cargó ninguna empresa porque ya estaban en el catálogo:\r\nCompañía Beta, S.A. (" + target + ")");
   EXPECT_THAT(ado_.NamedTexts(kDataCalls),

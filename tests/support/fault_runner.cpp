@@ -21,11 +21,11 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/text.h"
 #include "base/unique_handle.h"
-#include "catalogue_loader/catalogue_grid.h"
 #include "catalogue_loader/catalogue_writer.h"
 #include "catalogue_loader/company_scan.h"
 #include "common/catalogue_connection.h"
@@ -53,13 +53,10 @@ void SaveCatalogueOf(const std::string& programFolder, const std::string& scanFo
   if (!OpenCatalogueDatabase(programFolder, CatalogueVersionCheck::None)) return;
   db::Connection& catalogue = *CatalogueConnection();
   const LoaderFolders folders{programFolder, scanFolder};
-  ui::GridModel grid;
+  std::vector<CompanyRow> companies;
   CompanyIdentifiers identifiers(Now);
-  if (SetUpGrid(grid) == Outcome::Done &&
-      ScanCompanyFolder(catalogue, folders, grid, identifiers) == ScanOutcome::Completed) {
-    RefreshImportMarks(grid, true);
-    SaveCatalogue(catalogue, folders, grid);
-  }
+  if (ScanCompanyFolder(catalogue, folders, companies, identifiers) == ScanOutcome::Completed)
+    SaveCatalogue(catalogue, folders, companies);
   CloseCatalogueDatabase();
 }
 

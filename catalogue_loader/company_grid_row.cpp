@@ -1,4 +1,4 @@
-#include "catalogue_loader/company_row.h"
+#include "catalogue_loader/company_grid_row.h"
 
 #include "base/text.h"
 #include "catalogue_loader/catalogue_grid.h"
@@ -7,7 +7,8 @@ namespace {
 
 namespace key = column_key;
 
-// Which column holds which text of a company: the one pairing of both directions.
+// Which column holds which text of a company: the one pairing of both directions. The import
+// state has a cell of its own (catalogue_grid.h).
 struct ColumnText {
   const char* key;
   std::string CompanyRow::*text;
@@ -15,7 +16,6 @@ struct ColumnText {
 
 const ColumnText kColumnTexts[] = {
     {key::kCatalogueId, &CompanyRow::catalogueId},
-    {key::kImportState, &CompanyRow::importState},
     {key::kIdentifier, &CompanyRow::identifier},
     {key::kName, &CompanyRow::name},
     {key::kFolder, &CompanyRow::folder},
@@ -43,6 +43,7 @@ void WriteCompanyRow(ui::GridModel& grid, int row, const CompanyRow& company) {
       if (EqualsIgnoringCase(columnKey, pair.key)) text = company.*pair.text;
     grid.SetText(row, column, text);
   }
+  SetImportState(grid, row, company.importState);
 }
 
 CompanyRow ReadCompanyRow(const ui::GridModel& grid, int row) {
@@ -51,5 +52,22 @@ CompanyRow ReadCompanyRow(const ui::GridModel& grid, int row) {
     const int column = ColumnWithKey(grid, pair.key);
     if (column >= 0) company.*pair.text = grid.Text(row, column);
   }
+  // A text that is no state was never marked for import.
+  company.importState = ImportStateOf(grid, row).value_or(ImportState::NotToImport);
   return company;
+}
+
+void WriteCompanyRows(ui::GridModel& grid, const std::vector<CompanyRow>& companies) {
+  grid.SetRowCount(grid.FixedRows());
+  for (const CompanyRow& company : companies) {
+    const int row = grid.AddRow();
+    grid.SetCurrentRow(row);
+    WriteCompanyRow(grid, row, company);
+  }
+}
+
+std::vector<CompanyRow> ReadCompanyRows(const ui::GridModel& grid) {
+  std::vector<CompanyRow> companies;
+  for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) companies.push_back(ReadCompanyRow(grid, row));
+  return companies;
 }
