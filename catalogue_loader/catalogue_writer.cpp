@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue_loader/database_changes.h"
+#include "catalogue_loader/load_titles.h"
 #include "common/change_record.h"
 #include "common/file_copy.h"
 #include "common/file_lock.h"
@@ -21,7 +22,6 @@
 namespace {
 
 const char* const kOpenFailure = "Error al abrir la base de datos de la seleccion de empresas";
-const char* const kTitle = "Cargar Empresas";
 constexpr size_t kLongestStoredName = 24;
 constexpr int kTimeoutSeconds = 30;
 // Companies named one per line in the final message; the rest are counted.
@@ -232,7 +232,7 @@ bool ReportSaved(int stored, const std::vector<MarkedCompany>& alreadyThere) {
   } else {
     return false;
   }
-  ui::ShowMessage(text, kTitle, MB_ICONINFORMATION | MB_OK);
+  ui::ShowMessage(text, kStoredCountTitle, MB_ICONINFORMATION | MB_OK);
   return true;
 }
 
@@ -265,9 +265,9 @@ bool LockCatalogueForSaving(const LoaderFolders& folders, const std::vector<Mark
   if (attempt == FileLock::Attempt::Busy)
     ShowFailure("No se cargó ninguna empresa: otro programa lleva más de " + std::to_string(kLongestWaitMinutes) +
                     " minutos guardando empresas en el catálogo (" + path + "). Inténtelo de nuevo más tarde.",
-                "Cargar empresas");
+                kLoadTitle);
   else
-    ShowFailure("No se pudo apartar el catálogo para guardar las empresas : " + path, error, "Cargar empresas");
+    ShowFailure("No se pudo apartar el catálogo para guardar las empresas : " + path, error, kLoadTitle);
   NoteNotStored(marked, 0);
   return false;
 }
@@ -315,11 +315,11 @@ Outcome SaveCatalogue(db::Connection& catalogue, const LoaderFolders& folders,
     table.Close();
     // The next save may go on while this one reports.
     lock.Release();
-    if (!ReportSaved(stored, alreadyThere)) ShowFailure("No fue posible importar ninguna empresa.", kTitle);
+    if (!ReportSaved(stored, alreadyThere)) ShowFailure("No fue posible importar ninguna empresa.", kStoredCountTitle);
     return Outcome::Done;
   } catch (const AppError& error) {
     lock.Release();
-    ShowFailure(failureText, error, "Cargar empresas");
+    ShowFailure(failureText, error, kLoadTitle);
     // The one that failed and those after it are not in the catalogue: each is named.
     NoteNotStored(marked, next);
     ReportSaved(stored, alreadyThere);

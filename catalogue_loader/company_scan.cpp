@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "catalogue_loader/company_file_reader.h"
+#include "catalogue_loader/load_titles.h"
 #include "common/modVLM_Comun.h"
 #include "common/run_outcome.h"
 #include "db/companion_files.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const char* const kTitle = "Cargar empresas";
 // Regular company files first, then backups.
 const char* const kFilePatterns[] = {"Tsle*.md*", "TslrE*.md*"};
 
@@ -33,7 +33,7 @@ std::vector<std::string> CompanyFilesOf(const LoaderFolders& folders) {
 bool SkipFileThatCannotBeRead(const std::string& failureText, const AppError& error) {
   return ui::ShowMessage(failureText + kLineBreak + error.Format() + kLineBreak +
                              "¿ Deseas ignorar la empresa actual y continuar con los demás archivos localizados ?",
-                         kTitle, MB_ICONERROR | MB_YESNO) == IDYES;
+                         kLoadTitle, MB_ICONERROR | MB_YESNO) == IDYES;
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& fo
     if (paths.empty()) {
       ui::ShowMessage(std::string("No se pueden localizar empresas ni respaldos del programa ") + kProductName +
                           " en la carpeta seleccionada",
-                      kTitle, MB_ICONERROR | MB_OK);
+                      kLoadTitle, MB_ICONERROR | MB_OK);
       return ScanOutcome::Completed;
     }
 
@@ -74,7 +74,7 @@ ScanOutcome ScanCompanyFolder(db::Connection& catalogue, const LoaderFolders& fo
     }
     return ScanOutcome::Completed;
   } catch (const AppError& error) {
-    ShowFailure(failureText, error, kTitle);
+    ShowFailure(failureText, error, kLoadTitle);
     return started ? ScanOutcome::Abandoned : ScanOutcome::NotStarted;
   }
 }

@@ -119,7 +119,9 @@ TEST_F(VerifierCommandLine, OutcomesOfCommandLines) {
     EXPECT_EQ(run.programExitCode, c.exitCode) << run.log;
     EXPECT_EQ(VerifierMachine::RegistryValue("Ubicacion").has_value(), c.repaired);
     // A refusal creates no key of its own.
-    if (c.exitCode == 1) EXPECT_FALSE(VerifierMachine::ProgramKeyExists());
+    if (c.exitCode == 1) {
+      EXPECT_FALSE(VerifierMachine::ProgramKeyExists());
+    }
     const bool unattended = !c.arguments.empty();
     if (unattended) {
       EXPECT_THAT(run.windows, IsEmpty()) << run.log;
