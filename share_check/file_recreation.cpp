@@ -6,10 +6,10 @@
 
 #include "base/system_error.h"
 #include "base/text.h"
-#include "base/unique_handle.h"
 #include "common/change_record.h"
 #include "common/directory_search.h"
 #include "common/file_copy.h"
+#include "common/file_facts.h"
 #include "common/file_operations.h"
 #include "common/path_tag.h"
 #include "common/path_text.h"
@@ -33,26 +33,6 @@ std::string EarlierTemporaryPathFor(const std::string& programFolder, const std:
   return programFolder + kToolFolder + name.substr(0, name.size() - 1) + "_";
 }
 
-// Both files hold the same bytes.
-bool SameBytes(const std::string& a, const std::string& b) {
-  auto open = [](const std::string& path) {
-    return UniqueHandle(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  };
-  const UniqueHandle first = open(a), second = open(b);
-  bool same = first.valid() && second.valid();
-  LARGE_INTEGER firstSize{}, secondSize{};
-  same = same && GetFileSizeEx(first.get(), &firstSize) && GetFileSizeEx(second.get(), &secondSize) &&
-         firstSize.QuadPart == secondSize.QuadPart;
-  std::string firstBlock(1 << 20, '\0'), secondBlock(1 << 20, '\0');
-  for (DWORD firstRead = 1, secondRead = 0; same && firstRead > 0;) {
-    same = ReadFile(first.get(), firstBlock.data(), static_cast<DWORD>(firstBlock.size()), &firstRead, nullptr) &&
-           ReadFile(second.get(), secondBlock.data(), static_cast<DWORD>(secondBlock.size()), &secondRead, nullptr) &&
-           firstRead == secondRead && firstBlock.compare(0, firstRead, secondBlock, 0, secondRead) == 0;
-  }
-  return same;
-}
-
 bool Contains(const std::vector<std::string>& paths, const std::string& path) {
   for (const std::string& known : paths)
     if (EqualsIgnoringCase(known, path)) return true;
@@ -72,7 +52,7 @@ LeftoverCopy JudgeOwnCopy(const FileToRecreate& file) {
   // A file that stands there with other bytes may be one made anew since the copy was left
   // (the main program replacing a database it missed): the copy may hold the only data.
   if (AnyFileAt(file.path))
-    copy.fate = SameBytes(file.temporaryPath, file.path) ? LeftoverCopy::Fate::NotNeeded : LeftoverCopy::Fate::Kept;
+    copy.fate = HoldSameBytes(file.temporaryPath, file.path) ? LeftoverCopy::Fate::NotNeeded : LeftoverCopy::Fate::Kept;
   return copy;
 }
 

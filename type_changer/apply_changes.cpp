@@ -26,10 +26,6 @@ const std::string kNotSaved = std::string(kNotSavedHead) +
                               ".\r\nModificar el registro de Windows puede requerir derechos de administrador: "
                               "ejecute el programa como administrador e inténtelo de nuevo.";
 
-}  // namespace
-
-namespace {
-
 std::string Described(const std::string& path) {
   return path + " (" + std::to_string(FileSizeOf(path)) + " bytes, modificado el " +
          FormatIsoDateTime(LastWriteDateOf(path)) + ")";

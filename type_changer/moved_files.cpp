@@ -61,5 +61,5 @@ std::string SetAsidePathOf(const std::string& path, double now) {
 }
 
 bool SetAside(const std::string& path, const std::string& aside, AppError& error) {
-  return CopyToNewFile(path, aside, error) && DeleteFileChecked(path, error);
+  return MoveToNewFile(path, aside, error);
 }

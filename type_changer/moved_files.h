@@ -35,7 +35,6 @@ std::vector<DatabaseConflict> ConflictingDatabases(const std::string& from, cons
 // The name a file at the new place is kept under when the moved one takes its place: the path
 // followed by ".anterior-" and the date and time of `now` (an OLE date), as 20240501-102233.
 std::string SetAsidePathOf(const std::string& path, double now);
-// Makes way for the moved file without losing the one at `path`: a complete copy of it at
-// `aside`, then the file deleted. False, with the reason, when either step fails; a copy made
-// stays.
+// Makes way for the moved file without losing the one at `path`: renamed to `aside` (in one
+// folder no byte moves). False, with the reason, when it stays where it was (a program holds it).
 bool SetAside(const std::string& path, const std::string& aside, AppError& error);
