@@ -4,6 +4,8 @@
 
 #include "base/text.h"
 #include "base/unique_handle.h"
+#include "common/path_text.h"
+#include "common/system_folders.h"
 
 namespace {
 
@@ -24,10 +26,16 @@ void WriteTo(HANDLE handle, const std::string& text) {
   WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+// "Tsl110_TI" of ...\Lib\Tsl110_TI.exe: a script running several programs learns which spoke.
+std::string ProgramName() {
+  const std::string file = FileNameOf(RunningProgramPath());
+  return file.substr(0, file.rfind('.'));
+}
+
 }  // namespace
 
 void WriteToConsole(const std::string& text) {
-  const std::string line = text + kLineBreak;
+  const std::string line = ProgramName() + ": " + text + kLineBreak;
   const HANDLE given = GetStdHandle(STD_ERROR_HANDLE);
   if (given != nullptr && given != INVALID_HANDLE_VALUE) return WriteTo(given, line);
   if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;

@@ -5,5 +5,6 @@
 
 #include <string>
 
-// Writes the text and a line break; nothing when the program has neither.
+// Writes the program's name (its file's, as the record names it), ": ", the text and a line
+// break; nothing when the program has neither.
 void WriteToConsole(const std::string& text);

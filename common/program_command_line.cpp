@@ -47,7 +47,7 @@ void ShowFindings() {
 
 // The outcome in the record and, when the record failed, why on the console too. A record that
 // could not be written turns a success into a failure, never a refusal or bad arguments.
-int Finish(const char* program, RunOutcome outcome) {
+int Finish(RunOutcome outcome) {
   outcome = DiagnosedOutcome(outcome);
   if (ChangeRecordFailed() && (outcome == RunOutcome::Done || outcome == RunOutcome::ChangesPending))
     outcome = RunOutcome::StepFailed;
@@ -57,7 +57,7 @@ int Finish(const char* program, RunOutcome outcome) {
   RecordOutcome(static_cast<int>(outcome), text);
   if (ChangeRecordFailed()) {
     if (outcome == RunOutcome::Done || outcome == RunOutcome::ChangesPending) outcome = RunOutcome::StepFailed;
-    WriteToConsole(std::string(program) + ": " + ChangeRecordFailure());
+    WriteToConsole(ChangeRecordFailure());
   }
   EndChangeRecord();
   return static_cast<int>(outcome);
@@ -66,12 +66,12 @@ int Finish(const char* program, RunOutcome outcome) {
 // A command line that cannot be read: nothing runs and no box is shown, whatever it asked for.
 int RefuseLine(const ProgramCommandLine& commandLine, const ProgramArguments& readable, const std::string& reason) {
   const std::string text = reason + kLineBreak + kUsageHint;
-  WriteToConsole(std::string(commandLine.program) + ": " + text);
+  WriteToConsole(text);
   if (readable.Has(kRecordArgument) &&
       StartChangeRecord(ArgumentPath(readable.Value(kRecordArgument)), commandLine.program).empty())
     RecordFailure(text);
   NoteOutcome(RunOutcome::BadArguments);
-  return Finish(commandLine.program, RunOutcome::BadArguments);
+  return Finish(RunOutcome::BadArguments);
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::vector<
     // Checked before anything changes: a run whose record cannot be kept does not start.
     const std::string unfit = StartChangeRecord(ArgumentPath(arguments.Value(kRecordArgument)), commandLine.program);
     if (!unfit.empty()) {
-      WriteToConsole(std::string(commandLine.program) + ": " + unfit);
+      WriteToConsole(unfit);
       return static_cast<int>(RunOutcome::BadArguments);
     }
   }
@@ -135,7 +135,7 @@ int RunWithCommandLine(const ProgramCommandLine& commandLine, const std::vector<
   if (arguments.Has(kSilentArgument) || diagnosis) RunUnattended();
   WatchMessages();
   RunProgram([&] { work(arguments); });
-  const int exitCode = Finish(commandLine.program, CurrentOutcome());
+  const int exitCode = Finish(CurrentOutcome());
   if (diagnosis && !arguments.Has(kSilentArgument)) {
     ui::SetMessageBoxFunction(nullptr);
     ShowFindings();

@@ -99,6 +99,9 @@ TEST_F(UnattendedRuns, ACommandLineThatCannotBeReadShowsNothingAndChangesNothing
        "Tsl110_TI.exe"},
       {"the load without /silencioso", {"/cargar:C:\\Respaldos\\", "/bitacora:REC"}, "se usa solo con /silencioso",
        "Tsl110_EMS.exe"},
+      // Refused by the program itself once the line was read.
+      {"the load of a folder that is not there", {"/cargar:C:\\No existe\\", "/silencioso", "/bitacora:REC"},
+       "La carpeta de /cargar no existe", "Tsl110_EMS.exe"},
   };
   const MachineState before = State();
   for (const char* program : kPrograms) {
@@ -119,6 +122,9 @@ TEST_F(UnattendedRuns, ACommandLineThatCannotBeReadShowsNothingAndChangesNothing
       EXPECT_EQ(run.exitCode, 2u);
       EXPECT_THAT(run.errorOutput, HasSubstr(c.reason));
       EXPECT_THAT(run.errorOutput, HasSubstr("Escriba /? para ver los argumentos del programa."));
+      // A script running several programs learns which one refused.
+      const std::string name(program);
+      EXPECT_THAT(run.errorOutput, HasSubstr(name.substr(0, name.size() - 4) + ": "));
       EXPECT_THAT(Differences(before, State()), IsEmpty());
       if (recorded) {
         const ChangeRecordFile record = ReadChangeRecord(RecordPath());
