@@ -26,8 +26,10 @@ class UserUnlockerCommandLine : public ::testing::Test {
   }
 
   RobotRun Run(std::vector<std::string> arguments, const std::vector<std::string>& script = {}) {
+    // Any spelling of /bitacora:REC: the record is the test's own file, never one in the
+    // program's folder.
     for (std::string& argument : arguments)
-      if (argument == "/bitacora:REC") argument = "/bitacora:" + RecordPath();
+      if (EqualsIgnoringCase(argument, "/bitacora:REC")) argument = argument.substr(0, 10) + RecordPath();
     return RunWithRobot("Tsl110_USD.exe", script, {.arguments = arguments});
   }
   std::string RecordPath() const { return records_.path() + "bitácora.txt"; }
